@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#include "app/mainwindow.h"
+#include "app/qtmodal.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QStringList>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quarlo"));
+    QApplication::setOrganizationName(QStringLiteral("Vexa"));
+
+    quarlo::QtModal modal;
+    quarlo::installModal(&modal);
+
+    quarlo::MainWindow window(QApplication::arguments().mid(1).join(u' '));
+    if (!window.main_Load())
+        return 0;
+    window.adjustSize();
+    window.move(window.screen()->availableGeometry().center() - window.rect().center());
+    window.show();
+    return QApplication::exec();
+}

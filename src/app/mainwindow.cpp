@@ -1,0 +1,331 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#include "app/mainwindow.h"
+
+#include "app/historybox.h"
+#include "lang/langtext.h"
+#include "platform/modal.h"
+#include "platform/programfolder.h"
+#include "report/procedures.h"
+#include "report/trap.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace quarlo {
+namespace {
+
+// Places are designed in twips: 15 twips make one logical pixel.
+constexpr int px(int twips)
+{
+    return (twips + 7) / 15;
+}
+
+constexpr QRect twipRect(int left, int top, int width, int height)
+{
+    return {px(left), px(top), px(width), px(height)};
+}
+
+const QColor kGreen(0, 128, 0);
+
+QString withoutAccessKey(QString caption)
+{
+    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    caption.remove(u'&');
+    return caption.replace(u'\x01', u'&');
+}
+
+constexpr short kLevelProcedures[5] = {proc::a_Click, proc::b_Click, proc::c_Click,
+                                       proc::d_Click, proc::e_Click};
+constexpr const char* kLevelNames[5] = {"a", "b", "c", "d", "e"};
+
+}  // namespace
+
+MainWindow::MainWindow(const QString& commandLine, std::unique_ptr<RandomSource> random,
+                       QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                              | Qt::WindowSystemMenuHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_random(random ? std::move(random) : std::make_unique<ClockRandom>())
+    , m_rules(*m_random)
+    , m_commandLine(commandLine)
+{
+    setObjectName(QStringLiteral("main"));
+    setWindowTitle(QStringLiteral("Quarlo"));
+    buildControls();
+    buildMenus();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildControls()
+{
+    auto* client = new QWidget(this);
+    client->setFixedSize(px(4680), px(3345));
+    QPalette green = client->palette();
+    green.setColor(QPalette::Window, kGreen);
+    green.setColor(QPalette::WindowText, Qt::white);
+    client->setPalette(green);
+    client->setAutoFillBackground(true);
+    setCentralWidget(client);
+
+    m_label1 = new QLabel(client);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setGeometry(twipRect(120, 120, 4455, 255));
+
+    m_text1 = new HistoryBox(client);
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setGeometry(twipRect(120, 360, 4455, 2415));
+    connect(m_text1, &HistoryBox::changed, this, &MainWindow::Text1_Change);
+
+    m_text2 = new QLineEdit(client);
+    m_text2->setObjectName(QStringLiteral("Text2"));
+    m_text2->setGeometry(twipRect(480, 2880, 1695, 345));
+    m_label1->setBuddy(m_text2);
+
+    m_command1 = new QPushButton(client);
+    m_command1->setObjectName(QStringLiteral("Command1"));
+    m_command1->setGeometry(twipRect(2400, 2880, 1815, 355));
+    // Enter in the entry must not judge the guess: the button has to be pressed.
+    m_command1->setAutoDefault(false);
+    m_command1->setDefault(false);
+    connect(m_command1, &QPushButton::clicked, this, &MainWindow::Command1_Click);
+
+    setTabOrder(m_text2, m_command1);
+    setTabOrder(m_command1, m_text1);
+    m_text2->setFocus();
+}
+
+QAction* MainWindow::addItem(QMenu* menu, const char* name, void (MainWindow::*handler)())
+{
+    // Before the language texts arrive, items show the design caption: nothing.
+    QAction* item = menu->addAction(QStringLiteral("&"));
+    item->setObjectName(QString::fromLatin1(name));
+    connect(item, &QAction::triggered, this, handler);
+    return item;
+}
+
+void MainWindow::addSeparator(QMenu* menu, const char* name)
+{
+    menu->addSeparator()->setObjectName(QString::fromLatin1(name));
+}
+
+void MainWindow::buildMenus()
+{
+    auto newMenu = [this](QWidget* parent, const char* name) {
+        auto* menu = new QMenu(QStringLiteral("&"), parent);
+        menu->setObjectName(QString::fromLatin1(name));
+        menu->menuAction()->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
+
+    m_fichiers = newMenu(this, "Fichiers");
+    menuBar()->addMenu(m_fichiers);
+    m_newgame1 = addItem(m_fichiers, "newgame1", &MainWindow::newgame1_Click);
+    addSeparator(m_fichiers, "Trait0");
+    m_ouvrir = addItem(m_fichiers, "Ouvrir", &MainWindow::Ouvrir_Click);
+    m_sauvegarder = addItem(m_fichiers, "Sauvegarder", &MainWindow::Sauvegarder_Click);
+    addSeparator(m_fichiers, "Trait1");
+    m_quitter = addItem(m_fichiers, "Quitter", &MainWindow::Quitter_Click);
+    setGameItemsEnabled(false);
+
+    m_options = newMenu(this, "Options");
+    menuBar()->addMenu(m_options);
+    m_langue1 = addItem(m_options, "Langue1", &MainWindow::Langue1_Click);
+    m_updateAtStart = addItem(m_options, "UpdateAtStart", &MainWindow::UpdateAtStart_Click);
+    m_updateAtStart->setCheckable(true);
+    addSeparator(m_options, "Trait2");
+    m_niveau = newMenu(m_options, "Niveau");
+    m_options->addMenu(m_niveau);
+    for (int i = 0; i < 5; ++i) {
+        m_levels[i] = m_niveau->addAction(QStringLiteral("&"));
+        m_levels[i]->setObjectName(QString::fromLatin1(kLevelNames[i]));
+        m_levels[i]->setCheckable(true);
+        connect(m_levels[i], &QAction::triggered, this, [this, i] { levelItem_Click(i); });
+    }
+    m_levels[0]->setChecked(true);
+
+    m_aide = newMenu(this, "Aide");
+    menuBar()->addMenu(m_aide);
+    m_maj = addItem(m_aide, "Maj", &MainWindow::Maj_Click);
+    addSeparator(m_aide, "trait5");
+    m_mnuDon = addItem(m_aide, "mnu_don", &MainWindow::mnu_don_Click);
+    m_mnuDon->setText(QStringLiteral("&Don"));
+    addSeparator(m_aide, "Trait3");
+    m_regles = addItem(m_aide, "Regles", &MainWindow::Regles_Click);
+    addSeparator(m_aide, "trait4");
+    m_apropos = addItem(m_aide, "Apropos", &MainWindow::Apropos_Click);
+}
+
+const QString& MainWindow::historyText() const
+{
+    return m_text1->text();
+}
+
+bool MainWindow::main_Load()
+{
+    return trapOr(proc::main_Load, true, [this] {
+        loadSettingsStep();
+        LanguageFile = languageFilePath(programFolder(), m_settings.Language);
+        if (!updateAtStartStep())
+            return false;
+        ShowLevel();
+        langues();
+        commandLineStep();
+        return true;
+    });
+}
+
+void MainWindow::loadSettingsStep()
+{
+    m_settings = Settings{kDefaultLanguage, kDefaultLevel, true};
+}
+
+void MainWindow::commandLineStep()
+{
+    if (m_commandLine.isEmpty())
+        return;
+    OpenGame(QString(m_commandLine).remove(u'"'));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    main_Unload();
+    event->accept();
+}
+
+void MainWindow::main_Unload()
+{
+    trap(proc::main_Unload, [this] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w != this && w->isVisible())
+                w->close();
+        }
+    });
+}
+
+void MainWindow::Quitter_Click()
+{
+    trap(proc::Quitter_Click, [this] { close(); });
+}
+
+void MainWindow::langues()
+{
+    auto main = [](const char* key) { return LangText(kMainSection, QString::fromLatin1(key)); };
+    m_fichiers->setTitle(main("Fichier"));
+    m_options->setTitle(main("Options"));
+    m_aide->setTitle(main("Aide"));
+    m_ouvrir->setText(main("Ouvrir"));
+    m_sauvegarder->setText(main("Save"));
+    m_quitter->setText(main("Quitter"));
+    m_langue1->setText(main("Langues"));
+    m_niveau->setTitle(main("Niveau"));
+    m_mnuDon->setText(main("Don"));
+    for (int i = 0; i < 5; ++i)
+        m_levels[i]->setText(main(kLevelItems[i].captionKey));
+    m_maj->setText(main("Update"));
+    m_regles->setText(main("Regles"));
+    m_apropos->setText(main("About"));
+    m_label1->setText(main("Essayer"));
+    m_text1->setText(main("Tester"));
+    m_command1->setText(main("Lancer"));
+    m_newgame1->setText(main("NewGame"));
+    m_updateAtStart->setText(main("UpdateAtStart"));
+
+    // Screen readers name the entry and the history after the prompt.
+    const QString prompt = withoutAccessKey(m_label1->text());
+    m_text2->setAccessibleName(prompt);
+    m_text1->setAccessibleName(prompt);
+}
+
+void MainWindow::ShowLevel()
+{
+    trap(proc::ShowLevel, [this] {
+        for (int i = 0; i < 5; ++i) {
+            if (m_settings.Level == kLevelItems[i].level) {
+                for (int j = 0; j < 5; ++j)
+                    m_levels[j]->setChecked(j == i);
+                return;
+            }
+        }
+    });
+}
+
+int MainWindow::box(const char* promptKey, int style, const char* titleKey)
+{
+    return modal().messageBox(LangText(kMainSection, QString::fromLatin1(promptKey)), style,
+                              LangText(kMainSection, QString::fromLatin1(titleKey)));
+}
+
+void MainWindow::setGameItemsEnabled(bool enabled)
+{
+    m_newgame1->setEnabled(enabled);
+    m_sauvegarder->setEnabled(enabled);
+}
+
+void MainWindow::Command1_Click()
+{
+    trap(proc::Command1_Click, [this] {
+        const TryResult result = m_rules.judge(m_game, m_settings.Level, m_text2->text());
+        if (result.gameStarted)
+            setGameItemsEnabled(true);
+        switch (result.verdict) {
+        case Verdict::Empty:
+            box("Msg1", box::kCritical, "MsgErreur");
+            return;
+        case Verdict::OutOfRange:
+            box("Msg2", box::kCritical, "MsgErreur");
+            return;
+        case Verdict::TooBig:
+            m_text1->append(judgedLine(result.value, LangText(kMainSection, QStringLiteral("TpGd"))));
+            break;
+        case Verdict::TooSmall:
+            m_text1->append(judgedLine(result.value, LangText(kMainSection, QStringLiteral("TpPt"))));
+            break;
+        case Verdict::Found:
+            box("Msg3", box::kExclamation, "Bravo");
+            m_text1->append(winLine(LangText(kMainSection, QStringLiteral("Gagne")), m_game.Tries,
+                                    LangText(kMainSection, QStringLiteral("Coups"))));
+            newgame1_Click();
+            break;
+        }
+        m_text2->clear();
+    });
+}
+
+void MainWindow::newgame1_Click()
+{
+    trap(proc::newgame1_Click, [this] {
+        if (!endGame(m_game))
+            return;
+        setGameItemsEnabled(false);
+        m_text1->append(newGameLine(LangText(kMainSection, QStringLiteral("NewGame2"))));
+    });
+}
+
+void MainWindow::levelItem_Click(int index)
+{
+    trap(kLevelProcedures[index], [this, index] {
+        if (m_game.Tries != 0)
+            newgame1_Click();
+        m_settings.Level = kLevelItems[index].level;
+        ShowLevel();
+    });
+}
+
+void MainWindow::Text1_Change()
+{
+    trap(proc::Text1_Change, [this] {
+        m_text1->moveCursor(QTextCursor::End);
+        m_text1->ensureCursorVisible();
+    });
+}
+
+}  // namespace quarlo

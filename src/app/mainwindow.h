@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#pragma once
+
+#include "game/random.h"
+#include "game/rules.h"
+#include "game/state.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace quarlo {
+
+class HistoryBox;
+
+// The main window `main`.
+//
+// | control       | role                                            |
+// |---------------|-------------------------------------------------|
+// | Label1        | prompt above the history; buddy of Text2        |
+// | Text1         | the history, read-only but selectable           |
+// | Text2         | the guess entry                                 |
+// | Command1      | the try button (not the default button)         |
+// | Fichiers      | File menu: newgame1, Ouvrir, Sauvegarder, Quitter |
+// | Options       | Langue1, UpdateAtStart, Niveau (a .. e)         |
+// | Aide          | Maj, mnu_don, Regles, Apropos                   |
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // `commandLine`: the arguments after the program's name, joined with spaces.
+    explicit MainWindow(const QString& commandLine = {},
+                        std::unique_ptr<RandomSource> random = nullptr,
+                        QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Start-up, before the window shows. False when the program must end at once
+    // (the updater was started).
+    bool main_Load();
+
+    // Puts the current language's texts on the menus and controls; the history box
+    // is reset to the introductory text.
+    void langues();
+    void ShowLevel();
+    void OpenGame(const QString& path);
+
+    Settings& settings() { return m_settings; }
+    Game& game() { return m_game; }
+    const QString& historyText() const;
+
+    // Handlers, public so that the whole window can be driven from tests.
+    void Command1_Click();
+    void newgame1_Click();
+    void levelItem_Click(int index);
+    void Text1_Change();
+    void Quitter_Click();
+    void Ouvrir_Click();
+    void Sauvegarder_Click();
+    void Langue1_Click();
+    void UpdateAtStart_Click();
+    void Maj_Click();
+    void mnu_don_Click();
+    void Regles_Click();
+    void Apropos_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    QAction* addItem(QMenu* menu, const char* name, void (MainWindow::*handler)());
+    void addSeparator(QMenu* menu, const char* name);
+    void main_Unload();
+    void loadSettingsStep();
+    bool updateAtStartStep();
+    void commandLineStep();
+    void setGameItemsEnabled(bool enabled);
+    int box(const char* promptKey, int style, const char* titleKey);
+
+    Settings m_settings;
+    Game m_game;
+    std::unique_ptr<RandomSource> m_random;
+    Rules m_rules;
+    QString m_commandLine;
+
+    QLabel* m_label1 = nullptr;
+    HistoryBox* m_text1 = nullptr;
+    QLineEdit* m_text2 = nullptr;
+    QPushButton* m_command1 = nullptr;
+
+    QMenu* m_fichiers = nullptr;
+    QMenu* m_options = nullptr;
+    QMenu* m_niveau = nullptr;
+    QMenu* m_aide = nullptr;
+    QAction* m_newgame1 = nullptr;
+    QAction* m_ouvrir = nullptr;
+    QAction* m_sauvegarder = nullptr;
+    QAction* m_quitter = nullptr;
+    QAction* m_langue1 = nullptr;
+    QAction* m_updateAtStart = nullptr;
+    QAction* m_levels[5] = {};
+    QAction* m_maj = nullptr;
+    QAction* m_mnuDon = nullptr;
+    QAction* m_regles = nullptr;
+    QAction* m_apropos = nullptr;
+};
+
+}  // namespace quarlo

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace quarlo {
+
+// The player's settings. Before they are loaded: empty, 0 and false.
+struct Settings {
+    QString Language;
+    // Exclusive upper bound of the secret and of an accepted guess. The level items
+    // set 11, 101, 1001, 10001 or 100001; files may bring any number.
+    double Level = 0;
+    bool UpdateAtStart = false;
+};
+
+// The game under way. Tries == 0 means no game is under way: test Tries, never
+// Secret, for that.
+struct Game {
+    double Secret = 0;
+    // A signed 16-bit count, as saved games store it; 32767 tries is the limit.
+    qint16 Tries = 0;
+};
+
+// The five level items: their bound and the language key of their caption.
+struct LevelItem {
+    double level;
+    const char* captionKey;
+};
+inline constexpr LevelItem kLevelItems[5] = {
+    {11, "10"}, {101, "100"}, {1001, "1000"}, {10001, "10000"}, {100001, "100000"},
+};
+
+inline constexpr double kDefaultLevel = 11;
+
+}  // namespace quarlo

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#include "lang/langtext.h"
+
+#include "lang/readini.h"
+
+namespace quarlo {
+
+QString LanguageFile;
+
+QString languageFilePath(const QString& programFolder, const QString& language)
+{
+    return programFolder + QStringLiteral("/Langues/") + language + QStringLiteral(".lng");
+}
+
+QString expandLineBreaks(QString text)
+{
+    return text.replace(QStringLiteral("%CRLF%"), QStringLiteral("\r\n"), Qt::CaseSensitive);
+}
+
+QString LangText(const QString& section, const QString& key)
+{
+    return expandLineBreaks(ReadIni(LanguageFile, section, key));
+}
+
+}  // namespace quarlo

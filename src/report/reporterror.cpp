@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#include "report/reporterror.h"
+
+#include "lang/langtext.h"
+#include "platform/modal.h"
+
+namespace quarlo {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Sending the report to the maker's server is not built yet: Yes sends nothing.
+void sendReport(const PendingError&, short) {}
+
+}  // namespace
+
+QString reportPrompt(const PendingError& error, short procedure, const ReportTexts& texts)
+{
+    return texts.bug1 + QString::number(static_cast<qint16>(error.number)) + kCrLf
+        + texts.bug2 + error.description + kCrLf
+        + texts.bug3 + error.source + kCrLf
+        + QStringLiteral("ID : ") + QString::number(procedure) + kCrLf
+        + texts.bug4 + kCrLf + kCrLf
+        + texts.bug5;
+}
+
+void ReportError(short procedure)
+{
+    // Take the error's values first: the lookups below may report (and clear)
+    // errors of their own.
+    const PendingError error = pendingError();
+    if (error.number == 0)
+        return;
+
+    ReportTexts texts;
+    texts.bug1 = LangText(kMainSection, QStringLiteral("Bug1"));
+    texts.bug2 = LangText(kMainSection, QStringLiteral("Bug2"));
+    texts.bug3 = LangText(kMainSection, QStringLiteral("Bug3"));
+    texts.bug4 = LangText(kMainSection, QStringLiteral("Bug4"));
+    texts.bug5 = LangText(kMainSection, QStringLiteral("Bug5"));
+    const QString title = LangText(kMainSection, QStringLiteral("MsgErreur"))
+        + QStringLiteral(" [BUG]");
+
+    const int answer = modal().messageBox(reportPrompt(error, procedure, texts),
+                                          box::kYesNo + box::kCritical, title);
+    if (answer == box::kAnswerYes)
+        sendReport(error, procedure);
+}
+
+}  // namespace quarlo

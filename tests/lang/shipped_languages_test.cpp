@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#include "lang/catalogue.h"
+#include "lang/readini.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace quarlo {
+namespace {
+
+QStringList shippedLanguageFiles()
+{
+    const QDir dir(QStringLiteral(QUARLO_SOURCE_DATA_DIR "/Langues"));
+    QStringList files;
+    for (const QString& name : dir.entryList({QStringLiteral("*.lng")}, QDir::Files))
+        files << dir.filePath(name);
+    return files;
+}
+
+QString text(const QString& file, const char* section, const char* key)
+{
+    return ReadIni(file, QString::fromLatin1(section), QString::fromLatin1(key));
+}
+
+TEST(ShippedLanguages, FrenchIsThereAsTheDefault)
+{
+    EXPECT_TRUE(shippedLanguageFiles().contains(
+        QStringLiteral(QUARLO_SOURCE_DATA_DIR "/Langues/Francais.lng")));
+}
+
+TEST(ShippedLanguages, EveryFileHoldsEveryKey)
+{
+    const QStringList files = shippedLanguageFiles();
+    ASSERT_GE(files.size(), 2);
+    for (const QString& file : files) {
+        for (const auto& entry : kCatalogue) {
+            SCOPED_TRACE(file.toStdString() + " " + entry.section + "/" + entry.key);
+            EXPECT_FALSE(text(file, entry.section, entry.key).isEmpty());
+        }
+    }
+}
+
+// Which menu each caption key belongs to, for the access-key check.
+const std::map<const char*, std::vector<const char*>> kMenus = {
+    {"main window", {"Fichier", "Options", "Aide", "Essayer", "Lancer"}},
+    {"File", {"NewGame", "Ouvrir", "Save", "Quitter"}},
+    {"Options", {"Langues", "UpdateAtStart", "Niveau"}},
+    {"Level", {"10", "100", "1000", "10000", "100000"}},
+    {"Help", {"Update", "Don", "Regles", "About"}},
+};
+
+TEST(ShippedLanguages, CaptionsOfOneMenuUseDistinctAccessKeys)
+{
+    static const QRegularExpression accessKey(QStringLiteral("(?<!&)&([^&])"));
+    for (const QString& file : shippedLanguageFiles()) {
+        for (const auto& [menu, keys] : kMenus) {
+            std::set<QString> used;
+            for (const char* key : keys) {
+                SCOPED_TRACE(file.toStdString() + " " + menu + " " + key);
+                const auto match = accessKey.match(text(file, "Vexa - Quarlo - Main", key));
+                ASSERT_TRUE(match.hasMatch()) << "no access key";
+                EXPECT_TRUE(used.insert(match.captured(1).toLower()).second) << "used twice";
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quarlo

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#include "support/fixtures.h"
+
+#include "lang/langtext.h"
+#include "platform/programfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace quarlo::test {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write fixture " + path.toStdString());
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+ProgramFolder::ProgramFolder()
+{
+    QDir(m_dir.path()).mkpath(QStringLiteral("Langues"));
+    setProgramFolder(m_dir.path());
+}
+
+ProgramFolder::~ProgramFolder()
+{
+    setProgramFolder(QString());
+    LanguageFile.clear();
+}
+
+void ProgramFolder::addShippedLanguage(const QString& language)
+{
+    const QString name = QStringLiteral("/Langues/") + language + QStringLiteral(".lng");
+    writeFile(m_dir.path() + name, readFile(QStringLiteral(QUARLO_SOURCE_DATA_DIR) + name));
+}
+
+void ProgramFolder::useLanguage(const QString& language, const QByteArray& content)
+{
+    writeFile(languageFilePath(m_dir.path(), language), content);
+    selectLanguage(language);
+}
+
+void ProgramFolder::selectLanguage(const QString& language)
+{
+    LanguageFile = languageFilePath(m_dir.path(), language);
+}
+
+}  // namespace quarlo::test

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace quarlo::test {
+
+// Writes `bytes` to `path` exactly as given (no line-end translation), creating the
+// folders on the way.
+void writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+
+// A temporary program folder holding a Langues/ folder; the program folder and the
+// language file point into it for the fixture's lifetime.
+class ProgramFolder {
+public:
+    ProgramFolder();
+    ~ProgramFolder();
+
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+    // Copies a language file shipped with the program into Langues/.
+    void addShippedLanguage(const QString& language);
+    // Writes a language file of our own into Langues/ and makes it current.
+    void useLanguage(const QString& language, const QByteArray& content);
+    // Makes a language current: LanguageFile points at Langues/<language>.lng.
+    void selectLanguage(const QString& language);
+
+private:
+    QTemporaryDir m_dir;
+};
+
+}  // namespace quarlo::test

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#include "support/scriptedmodal.h"
+
+namespace quarlo::test {
+
+ScriptedModal::ScriptedModal()
+    : m_previous(installModal(this))
+{
+}
+
+ScriptedModal::~ScriptedModal()
+{
+    installModal(m_previous);
+}
+
+int ScriptedModal::messageBox(const QString& prompt, int style, const QString& title)
+{
+    boxes.append({prompt, style, title});
+    if (onBox)
+        onBox(boxes.back());
+    if (!m_answers.empty()) {
+        const int code = m_answers.front();
+        m_answers.pop_front();
+        return code;
+    }
+    return (style & box::kYesNo) == box::kYesNo ? box::kAnswerNo : box::kAnswerOk;
+}
+
+std::optional<QString> ScriptedModal::nextFile()
+{
+    if (m_files.empty())
+        return std::nullopt;
+    const QString path = m_files.front();
+    m_files.pop_front();
+    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+}
+
+std::optional<QString> ScriptedModal::openFileName(const FileDialogRequest& request)
+{
+    openDialogs.append(request);
+    return nextFile();
+}
+
+std::optional<QString> ScriptedModal::saveFileName(const FileDialogRequest& request)
+{
+    saveDialogs.append(request);
+    return nextFile();
+}
+
+}  // namespace quarlo::test
