@@ -21,6 +21,8 @@ QStringView unquoted(QStringView value)
 QString readProfileString(const QString& section, const QString& key,
                           const QString& defaultValue, const QString& file)
 {
+    if (file.isEmpty())
+        return defaultValue;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return defaultValue;
