@@ -26,8 +26,12 @@ QString readProfileString(const QString& section, const QString& key,
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return defaultValue;
-    const QString text = QString::fromLocal8Bit(f.readAll());
+    return findProfileValue(QString::fromLocal8Bit(f.readAll()), section, key, defaultValue);
+}
 
+QString findProfileValue(const QString& text, const QString& section, const QString& key,
+                         const QString& defaultValue)
+{
     bool seenSection = false;
     bool inSection = false;
     qsizetype pos = 0;

@@ -19,4 +19,8 @@ inline constexpr int kProfileValueMax = 1023;
 QString readProfileString(const QString& section, const QString& key,
                           const QString& defaultValue, const QString& file);
 
+// The same search in a profile text already read.
+QString findProfileValue(const QString& text, const QString& section, const QString& key,
+                         const QString& defaultValue);
+
 }  // namespace quarlo::platform
