@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+// A bare Qt main window shaped like the game's: the same four controls and menus,
+// no files read, no logic. Start-up time and memory are measured against it.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Bare"));
+    auto* client = new QWidget(&window);
+    client->setFixedSize(312, 223);
+    (new QLabel(QStringLiteral("Label"), client))->setGeometry(8, 8, 297, 17);
+    (new QPlainTextEdit(QStringLiteral("History"), client))->setGeometry(8, 24, 297, 161);
+    (new QLineEdit(client))->setGeometry(32, 192, 113, 23);
+    (new QPushButton(QStringLiteral("Try"), client))->setGeometry(160, 192, 121, 24);
+    window.setCentralWidget(client);
+    const char* menus[][7] = {
+        {"File", "New game", "-", "Open", "Save", "-", "Quit"},
+        {"Options", "Language", "Check at start", "-", nullptr},
+        {"Help", "Update", "-", "Donate", "-", "Rules", "About"},
+    };
+    for (const auto& m : menus) {
+        QMenu* menu = window.menuBar()->addMenu(QString::fromLatin1(m[0]));
+        for (int i = 1; i < 7 && m[i]; ++i) {
+            if (m[i][0] == '-')
+                menu->addSeparator();
+            else
+                menu->addAction(QString::fromLatin1(m[i]));
+        }
+    }
+    QMenu* level = window.menuBar()->actions()[1]->menu()->addMenu(QStringLiteral("Level"));
+    for (const char* item : {"10", "100", "1000", "10000", "100000"})
+        level->addAction(QString::fromLatin1(item))->setCheckable(true);
+    window.show();
+    return QApplication::exec();
+}
