@@ -7,6 +7,7 @@
 #include "game/state.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -19,6 +20,7 @@ class QPushButton;
 namespace quarlo {
 
 class HistoryBox;
+class Langueform;
 
 // The main window `main`.
 //
@@ -110,6 +112,8 @@ private:
     QAction* m_mnuDon = nullptr;
     QAction* m_regles = nullptr;
     QAction* m_apropos = nullptr;
+
+    QPointer<Langueform> m_langueform;  // the language chooser while it is open
 };
 
 }  // namespace quarlo

@@ -3,8 +3,25 @@
 // The language chooser of the Options menu.
 #include "app/mainwindow.h"
 
+#include "lang/langueform.h"
+#include "report/procedures.h"
+#include "report/trap.h"
+
 namespace quarlo {
 
-void MainWindow::Langue1_Click() {}
+void MainWindow::Langue1_Click()
+{
+    trap(proc::Langue1_Click, [this] {
+        // An open chooser comes forward as it is, without being loaded again.
+        if (m_langueform && m_langueform->isVisible()) {
+            m_langueform->raise();
+            m_langueform->activateWindow();
+            return;
+        }
+        m_langueform = new Langueform(m_settings, [this] { langues(); }, this);
+        m_langueform->centre(this);
+        m_langueform->show();
+    });
+}
 
 }  // namespace quarlo

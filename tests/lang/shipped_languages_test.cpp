@@ -28,10 +28,13 @@ QString text(const QString& file, const char* section, const char* key)
     return ReadIni(file, QString::fromLatin1(section), QString::fromLatin1(key));
 }
 
-TEST(ShippedLanguages, FrenchIsThereAsTheDefault)
+TEST(ShippedLanguages, FrenchIsThereAsTheDefaultBesideTheOthers)
 {
-    EXPECT_TRUE(shippedLanguageFiles().contains(
-        QStringLiteral(QUARLO_SOURCE_DATA_DIR "/Langues/Francais.lng")));
+    for (const char* language : {"Francais", "English", "Deutsch", "Espanol"}) {
+        EXPECT_TRUE(shippedLanguageFiles().contains(QStringLiteral(QUARLO_SOURCE_DATA_DIR)
+                                                    + "/Langues/" + language + ".lng"))
+            << language;
+    }
 }
 
 TEST(ShippedLanguages, EveryFileHoldsEveryKey)
@@ -42,6 +45,21 @@ TEST(ShippedLanguages, EveryFileHoldsEveryKey)
         for (const auto& entry : kCatalogue) {
             SCOPED_TRACE(file.toStdString() + " " + entry.section + "/" + entry.key);
             EXPECT_FALSE(text(file, entry.section, entry.key).isEmpty());
+        }
+    }
+}
+
+TEST(ShippedLanguages, NoValueIsCutAndReportLabelsKeepTheirSpace)
+{
+    for (const QString& file : shippedLanguageFiles()) {
+        for (const auto& entry : kCatalogue) {
+            SCOPED_TRACE(file.toStdString() + " " + entry.section + "/" + entry.key);
+            EXPECT_LT(text(file, entry.section, entry.key).size(), 1023) << "the reader cuts it";
+        }
+        // The error number, description and source follow these labels directly.
+        for (const char* key : {"Bug1", "Bug2", "Bug3"}) {
+            SCOPED_TRACE(file.toStdString() + " " + key);
+            EXPECT_TRUE(text(file, "Vexa - Quarlo - Main", key).endsWith(u' '));
         }
     }
 }

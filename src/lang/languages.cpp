@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#include "lang/languages.h"
+
+#include "report/failure.h"
+
+#include <QFile>
+
+#include <filesystem>
+#include <system_error>
+
+namespace quarlo {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path toPath(const QString& path)
+{
+    return fs::path(QFile::encodeName(path).toStdString());
+}
+
+// Only the extension is checked, and case-sensitively: "x.LNG" is no language file.
+bool isLanguageFile(const QString& fileName)
+{
+    return fileName.size() > 4 && fileName.endsWith(QStringLiteral("lng"), Qt::CaseSensitive);
+}
+
+}  // namespace
+
+QStringList languageNames(const QString& programFolder)
+{
+    const fs::path folder = toPath(programFolder) / "Langues";
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
+        throw Failure(err::kPathNotFound);
+    if (ec)
+        throw fs::filesystem_error("cannot list the languages", folder, ec);
+
+    QStringList names;
+    for (const fs::directory_entry& entry : it) {
+        if (!entry.is_regular_file())
+            continue;
+        const QString fileName = QFile::decodeName(entry.path().filename().string().c_str());
+        if (isLanguageFile(fileName))
+            names << fileName.chopped(4);
+    }
+    return names;
+}
+
+}  // namespace quarlo

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#include "lang/langueform.h"
+
+#include "lang/langtext.h"
+#include "lang/languages.h"
+#include "platform/programfolder.h"
+#include "report/procedures.h"
+#include "report/trap.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QScreen>
+
+namespace quarlo {
+namespace {
+
+// Places are designed in twips: 15 twips make one logical pixel.
+constexpr int px(int twips)
+{
+    return (twips + 7) / 15;
+}
+
+constexpr QRect twipRect(int left, int top, int width, int height)
+{
+    return {px(left), px(top), px(width), px(height)};
+}
+
+constexpr Qt::WindowFlags kToolWindow = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                        | Qt::WindowCloseButtonHint
+                                        | Qt::MSWindowsFixedSizeDialogHint;
+
+}  // namespace
+
+Langueform::Langueform(Settings& settings, std::function<void()> langues, QWidget* parent)
+    : QWidget(parent, kToolWindow)
+    , m_settings(settings)
+    , m_langues(std::move(langues))
+{
+    setObjectName(QStringLiteral("Langueform"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(px(1620), px(2670));
+    QPalette green = palette();
+    green.setColor(QPalette::Window, QColor(0, 128, 0));
+    green.setColor(QPalette::WindowText, Qt::white);
+    setPalette(green);
+    setAutoFillBackground(true);
+    buildControls();
+    Langueform_Load();
+}
+
+void Langueform::buildControls()
+{
+    m_label1 = new QLabel(this);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setGeometry(twipRect(120, 120, 1335, 495));
+    m_label1->setWordWrap(true);
+    m_label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    m_list1 = new QListWidget(this);
+    m_list1->setObjectName(QStringLiteral("List1"));
+    m_list1->setGeometry(twipRect(120, 720, 1335, 1815));
+    m_list1->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list1->setSortingEnabled(false);
+    m_label1->setBuddy(m_list1);
+
+    connect(m_list1, &QListWidget::itemSelectionChanged, this, &Langueform::selectionChanged);
+    connect(m_list1, &QListWidget::itemActivated, this, &Langueform::itemActivated);
+}
+
+void Langueform::Langueform_Load()
+{
+    trap(proc::Langueform_Load, [this] {
+        setWindowTitle(LangText(kLangueSection, QStringLiteral("Langue")));
+        m_label1->setText(LangText(kLangueSection, QStringLiteral("SelLangue")));
+        m_list1->clear();
+        m_list1->addItems(languageNames(programFolder()));
+        // No entry is current, so that gaining the focus chooses nothing and the
+        // first arrow key selects (and so chooses) the first language.
+        m_list1->setCurrentIndex(QModelIndex());
+    });
+}
+
+// Every change of the selection, by mouse or keyboard, is a choice.
+void Langueform::selectionChanged()
+{
+    if (!m_list1->selectedItems().isEmpty())
+        List1_Click();
+}
+
+// Enter (or a double click) chooses the current entry, also after a failed choice.
+void Langueform::itemActivated(QListWidgetItem* item)
+{
+    if (!isVisible())
+        return;
+    if (item->isSelected())
+        List1_Click();
+    else
+        m_list1->setCurrentItem(item);
+}
+
+void Langueform::List1_Click()
+{
+    trap(proc::List1_Click, [this] {
+        const QList<QListWidgetItem*> selected = m_list1->selectedItems();
+        const QString language = selected.isEmpty() ? QString() : selected.front()->text();
+        m_settings.Language = language;
+        LanguageFile = languageFilePath(programFolder(), language);
+        m_langues();
+        close();
+    });
+}
+
+void Langueform::centre(const QWidget* over)
+{
+    QRect area;
+    if (over && over->isVisible())
+        area = over->frameGeometry();
+    else if (const QScreen* s = screen())
+        area = s->availableGeometry();
+    move(area.center() - rect().center());
+}
+
+}  // namespace quarlo

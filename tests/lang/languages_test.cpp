@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#include "lang/languages.h"
+#include "report/failure.h"
+#include "support/fixtures.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace quarlo {
+namespace {
+
+// The folder's order is the file system's own, so entries are compared sorted.
+QStringList sorted(QStringList names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(LanguageNames, ListsTheLanguageFilesOfTheLanguesFolder)
+{
+    struct Case {
+        const char* name;
+        QStringList files;    // a name ending in "/" is a folder
+        QStringList entries;  // sorted
+    } cases[] = {
+        {"two languages and a text file",
+         {"Francais.lng", "English.lng", "lisezmoi.txt"},
+         {"English", "Francais"}},
+        {"the extension is compared case-sensitively",
+         {"Francais.lng", "Capitals.LNG", "Mixed.Lng", "Old.lng.bak"},
+         {"Francais"}},
+        // Such names would leave no language name; the others must still be listed.
+        {"names that are only the extension are skipped",
+         {"Deutsch.lng", "lng", ".lng", "Zulu.lng", "Alpha.lng"},
+         {"Alpha", "Deutsch", "Zulu"}},
+        {"folders are not listed",
+         {"Espanol.lng", "Dossier.lng/", "Dossier.lng/Inside.lng"},
+         {"Espanol"}},
+        {"an empty folder gives an empty list", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ProgramFolder folder;
+        for (const QString& file : c.files) {
+            const QString path = folder.file(QStringLiteral("Langues/") + file);
+            if (file.endsWith(u'/'))
+                QDir().mkpath(path);
+            else
+                test::writeFile(path, "[Vexa - Quarlo - Main]\r\n");
+        }
+        EXPECT_EQ(sorted(languageNames(folder.path())), c.entries);
+    }
+}
+
+TEST(LanguageNames, AMissingFolderIsAPathNotFound)
+{
+    test::ProgramFolder folder;
+    ASSERT_TRUE(QDir(folder.file(QStringLiteral("Langues"))).removeRecursively());
+    auto number = [&] {
+        try {
+            languageNames(folder.path());
+        } catch (const Failure& f) {
+            return f.number();
+        }
+        return 0;
+    };
+    EXPECT_EQ(number(), err::kPathNotFound);
+    test::writeFile(folder.file(QStringLiteral("Langues")), "not a folder");
+    EXPECT_EQ(number(), err::kPathNotFound);
+}
+
+}  // namespace
+}  // namespace quarlo
