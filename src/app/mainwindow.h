@@ -91,6 +91,8 @@ private:
     std::unique_ptr<RandomSource> m_random;
     Rules m_rules;
     QString m_commandLine;
+    // The file name the open and save dialogs share: the last one chosen in either.
+    QString m_dialogFileName;
 
     QLabel* m_label1 = nullptr;
     HistoryBox* m_text1 = nullptr;

@@ -1,14 +1,65 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Vexa
 // Saved games: File > Save, File > Open, and opening a game by its path.
+#include "app/historybox.h"
 #include "app/mainwindow.h"
+#include "lang/langtext.h"
+#include "persist/savedgame.h"
+#include "platform/modal.h"
+#include "report/procedures.h"
+#include "report/trap.h"
 
 namespace quarlo {
+namespace {
 
-void MainWindow::Sauvegarder_Click() {}
+// Fixed, not a language text: one entry, "Fichier Quarlo(*.vqr)", for *.vqr.
+const QString kSavedGameFilter = QStringLiteral("Fichier Quarlo(*.vqr)|*.vqr");
 
-void MainWindow::Ouvrir_Click() {}
+FileDialogRequest dialogRequest(const char* titleKey, const QString& fileName)
+{
+    return {LangText(kMainSection, QString::fromLatin1(titleKey)), kSavedGameFilter, fileName};
+}
 
-void MainWindow::OpenGame(const QString&) {}
+}  // namespace
+
+void MainWindow::Sauvegarder_Click()
+{
+    trap(proc::Sauvegarder_Click, [this] {
+        if (m_game.Tries == 0)
+            return;
+        const auto path = modal().saveFileName(dialogRequest("TitreSave", m_dialogFileName));
+        if (!path)
+            return;  // cancelled: nothing to report
+        m_dialogFileName = *path;
+        writeSavedGame(*path, SavedGame{m_game.Secret, m_settings.Level, m_game.Tries,
+                                        m_text1->text()});
+    });
+}
+
+void MainWindow::Ouvrir_Click()
+{
+    trap(proc::Ouvrir_Click, [this] {
+        m_dialogFileName.clear();
+        const auto path = modal().openFileName(dialogRequest("TitreOpen", m_dialogFileName));
+        if (!path)
+            return;  // cancelled: nothing to report
+        m_dialogFileName = *path;
+        OpenGame(*path);
+    });
+}
+
+void MainWindow::OpenGame(const QString& path)
+{
+    trap(proc::OpenGame, [this, &path] {
+        // The whole file is read and checked first: a damaged one changes nothing.
+        const SavedGame saved = readSavedGame(path);
+        m_settings.Level = saved.level;
+        m_game.Tries = saved.tries;
+        m_text1->setText(saved.history);
+        ShowLevel();
+        m_game.Secret = saved.secret;
+        setGameItemsEnabled(true);
+    });
+}
 
 }  // namespace quarlo

@@ -1,0 +1,323 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+// Saving and opening games through the main window's File menu and command line.
+#include "app/mainwindow.h"
+#include "app/qtmodal.h"
+#include "persist/savedgame.h"
+#include "support/fixedrandom.h"
+#include "support/fixtures.h"
+#include "support/scriptedmodal.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <optional>
+
+namespace quarlo {
+namespace {
+
+const QByteArray kTexts =
+    "[Vexa - Quarlo - Main]\r\n"
+    "Tester=Intro\r\nTpGd=big\r\nTpPt=small\r\nMsg3=Found!\r\nBravo=Bravo\r\n"
+    "Gagne=Won in\r\nCoups=tries\r\nNewGame2=New game started\r\n"
+    "TitreOpen=Open a game\r\nTitreSave=Save the game\r\n"
+    "Bug1=Error:\r\nMsgErreur=Oops\r\n";
+
+const QString kFilter = QStringLiteral("Fichier Quarlo(*.vqr)|*.vqr");
+
+// Root writes into read-only folders; for the test's span this thread gives up
+// that power, as an ordinary user never has it.
+class WithoutPermissionOverride {
+public:
+    WithoutPermissionOverride()
+    {
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        m_changed = syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~WithoutPermissionOverride()
+    {
+        if (m_changed)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_changed = false;
+};
+
+// Files may not grow past `bytes` while it lives: a write beyond fails half-way.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_signal)(int) = nullptr;
+};
+
+class SavedGameWindowTest : public ::testing::Test {
+protected:
+    SavedGameWindowTest() { folder.useLanguage(QStringLiteral("Francais"), kTexts); }
+
+    MainWindow& start(const QString& commandLine = {})
+    {
+        window = std::make_unique<MainWindow>(commandLine, std::make_unique<test::FixedRandom>());
+        window->main_Load();
+        return *window;
+    }
+    QAction* item(const char* name)
+    {
+        return window->findChild<QAction*>(QString::fromLatin1(name));
+    }
+    void guess(const QString& entry)
+    {
+        auto* text2 = window->findChild<QLineEdit*>(QStringLiteral("Text2"));
+        text2->setText(entry);
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Command1")),
+                          Qt::LeftButton);
+    }
+    void save(const QString& path)
+    {
+        modal.chooseFile(path);
+        window->Sauvegarder_Click();
+    }
+    void open(const QString& path)
+    {
+        modal.chooseFile(path);
+        window->Ouvrir_Click();
+    }
+    QString file(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+    QStringList filesInFolder() const { return QDir(dir.path()).entryList(QDir::Files); }
+
+    // What the player can see and play with, to tell whether anything changed.
+    struct Snapshot {
+        double level, secret;
+        int tries;
+        QString history;
+        bool marks[5];
+        bool newGame, save;
+        bool operator==(const Snapshot&) const = default;
+    };
+    Snapshot snapshot()
+    {
+        Snapshot s{window->settings().Level, window->game().Secret, window->game().Tries,
+                   window->historyText(), {}, item("newgame1")->isEnabled(),
+                   item("Sauvegarder")->isEnabled()};
+        const char* marks[] = {"a", "b", "c", "d", "e"};
+        for (int i = 0; i < 5; ++i)
+            s.marks[i] = item(marks[i])->isChecked();
+        return s;
+    }
+
+    test::ProgramFolder folder;
+    test::ScriptedModal modal;
+    QTemporaryDir dir;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(SavedGameWindowTest, SaveThenOpenGivesBackTheGameAndPlayGoesOn)
+{
+    start();
+    item("c")->trigger();  // level 1001: the secret is 500
+    guess(QStringLiteral("600"));
+    guess(QStringLiteral("12"));
+    const QString savedHistory = window->historyText();
+    save(file("game.vqr"));
+    ASSERT_EQ(modal.saveDialogs.size(), 1);
+    EXPECT_EQ(modal.saveDialogs[0].title, QStringLiteral("Save the game"));
+    EXPECT_EQ(modal.saveDialogs[0].filter, kFilter);
+    EXPECT_EQ(qtFileFilter(kFilter), QStringLiteral("Fichier Quarlo(*.vqr)")) << "one entry";
+    EXPECT_EQ(test::readFile(file("game.vqr")),
+              savedGameBytes({500, 1001, 2, savedHistory}));
+    EXPECT_EQ(window->game().Tries, 2) << "saving changes nothing";
+
+    item("a")->trigger();  // ends the game, level 11
+    guess(QStringLiteral("1"));
+    open(file("game.vqr"));
+    ASSERT_EQ(modal.openDialogs.size(), 1);
+    EXPECT_EQ(modal.openDialogs[0].title, QStringLiteral("Open a game"));
+    EXPECT_EQ(modal.openDialogs[0].filter, kFilter);
+    EXPECT_EQ(modal.openDialogs[0].fileName, QString());
+
+    EXPECT_EQ(window->settings().Level, 1001);
+    EXPECT_EQ(window->game().Secret, 500);
+    EXPECT_EQ(window->game().Tries, 2);
+    EXPECT_EQ(window->historyText(), savedHistory);
+    EXPECT_TRUE(item("c")->isChecked());
+    EXPECT_FALSE(item("a")->isChecked());
+    EXPECT_TRUE(item("newgame1")->isEnabled());
+    EXPECT_TRUE(item("Sauvegarder")->isEnabled());
+    auto* text1 = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+    EXPECT_EQ(text1->textCursor().position(), text1->document()->characterCount() - 1);
+    EXPECT_TRUE(modal.boxes.isEmpty());
+
+    guess(QStringLiteral("500"));
+    EXPECT_TRUE(window->historyText().startsWith(savedHistory + QStringLiteral("\r\nWon in 3 tries")));
+}
+
+TEST_F(SavedGameWindowTest, SaveWithNoGameShowsNoDialog)
+{
+    start();
+    window->Sauvegarder_Click();
+    EXPECT_TRUE(modal.saveDialogs.isEmpty());
+    EXPECT_TRUE(filesInFolder().isEmpty());
+}
+
+TEST_F(SavedGameWindowTest, TheDialogsShareOneFileName)
+{
+    test::writeFile(file("other.vqr"), savedGameBytes({3, 11, 1, QStringLiteral("other")}));
+    start();
+    guess(QStringLiteral("1"));
+    save(file("first.vqr"));
+    modal.cancelDialog();
+    window->Sauvegarder_Click();
+    open(file("other.vqr"));
+    modal.cancelDialog();
+    window->Sauvegarder_Click();
+    const Snapshot opened = snapshot();
+    modal.cancelDialog();
+    window->Ouvrir_Click();
+    modal.cancelDialog();
+    window->Sauvegarder_Click();
+
+    const QString proposed[] = {QString(), file("first.vqr"), file("other.vqr"), QString()};
+    ASSERT_EQ(modal.saveDialogs.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(modal.saveDialogs[i].fileName, proposed[i]) << "save dialog " << i;
+    ASSERT_EQ(modal.openDialogs.size(), 2);
+    EXPECT_EQ(modal.openDialogs[0].fileName, QString()) << "cleared before opening";
+    EXPECT_TRUE(snapshot() == opened) << "cancelling changes nothing";
+    EXPECT_EQ(test::readFile(file("other.vqr")),
+              savedGameBytes({3, 11, 1, QStringLiteral("other")}));
+    EXPECT_TRUE(modal.boxes.isEmpty()) << "a cancel is silent";
+}
+
+TEST_F(SavedGameWindowTest, ADamagedFileIsReportedAndChangesNothing)
+{
+    const QByteArray secret = scrambleDigits(QStringLiteral("42")).toLatin1();
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> bytes;  // none: no file at all
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"0 bytes", "", "Error:62\r\n"},
+        {"ends after line 3", secret + "\r10001\r7\r", "Error:62\r\n"},
+        {"tries 40000", secret + "\r10001\r40000\rx\r\n", "Error:6\r\n"},
+        {"foreign letter", secret + "x\r10001\r7\rx\r\n", "Error:13\r\n"},
+        {"missing", std::nullopt, "Error:53\r\n"},
+    };
+    start();
+    item("b")->trigger();
+    const Snapshot before = snapshot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(c.name);
+        if (c.bytes)
+            test::writeFile(path, *c.bytes);
+        modal.boxes.clear();
+        window->OpenGame(path);
+        ASSERT_EQ(modal.boxes.size(), 1);
+        EXPECT_TRUE(modal.boxes[0].prompt.startsWith(QString::fromLatin1(c.failure)));
+        EXPECT_TRUE(modal.boxes[0].prompt.contains(QStringLiteral("ID : 18\r\n")));
+        EXPECT_TRUE(snapshot() == before);
+    }
+}
+
+TEST_F(SavedGameWindowTest, TheCommandLineOpensTheGameAfterTheLanguageTexts)
+{
+    const QString path = file("my games/a partie.vqr");
+    test::writeFile(path, savedGameBytes({77, 101, 3, QStringLiteral("Intro\r\n90 big")}));
+    const QString commandLines[] = {u'"' + path + u'"', path, QStringLiteral("\"") + path};
+    for (const QString& commandLine : commandLines) {
+        SCOPED_TRACE(commandLine.toStdString());
+        start(commandLine);
+        EXPECT_EQ(window->historyText(), QStringLiteral("Intro\r\n90 big"));
+        EXPECT_EQ(window->game().Secret, 77);
+        EXPECT_EQ(window->game().Tries, 3);
+        EXPECT_TRUE(item("b")->isChecked());
+        EXPECT_TRUE(item("Sauvegarder")->isEnabled());
+    }
+    EXPECT_TRUE(modal.boxes.isEmpty());
+}
+
+TEST_F(SavedGameWindowTest, ASaveThatCannotWriteKeepsTheExistingFile)
+{
+    const QByteArray old = savedGameBytes({9, 11, 1, QStringLiteral("old game")});
+    using Save = std::function<void()>;
+    struct Case {
+        const char* name;
+        std::function<void(const Save&)> around;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"read-only folder",
+         [this](const Save& save) {
+             QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+             {
+                 WithoutPermissionOverride ordinaryUser;
+                 save();
+             }
+             QFile::setPermissions(dir.path(),
+                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         },
+         "Error:70\r\n"},
+        {"write cut short half-way",
+         [&old](const Save& save) {
+             FileSizeLimit limit(rlim_t(old.size()) + 16);
+             save();
+         },
+         "Error:57\r\n"},
+    };
+    start();
+    for (int i = 0; i < 30; ++i)
+        guess(QStringLiteral("1"));  // a history longer than the old file
+    const Snapshot before = snapshot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeFile(file("kept.vqr"), old);
+        modal.boxes.clear();
+        c.around([this] { save(file("kept.vqr")); });
+        ASSERT_EQ(modal.boxes.size(), 1);
+        EXPECT_TRUE(modal.boxes[0].prompt.startsWith(QString::fromLatin1(c.failure)))
+            << modal.boxes[0].prompt.toStdString();
+        EXPECT_TRUE(modal.boxes[0].prompt.contains(QStringLiteral("ID : 15\r\n")));
+        EXPECT_EQ(test::readFile(file("kept.vqr")), old);
+        EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("kept.vqr")})
+            << "nothing left beside it";
+        EXPECT_TRUE(snapshot() == before);
+    }
+}
+
+}  // namespace
+}  // namespace quarlo

@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#include "persist/savedgame.h"
+#include "report/failure.h"
+#include "support/fixtures.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+namespace quarlo {
+namespace {
+
+int failureOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Failure& f) {
+        return f.number();
+    }
+    return 0;
+}
+
+TEST(SavedGameFormat, TheDigitTableHasTenLettersThatNoNumberTextUses)
+{
+    ASSERT_EQ(std::strlen(kDigitLetters), 10u);
+    for (int d = 0; d < 10; ++d) {
+        const char c = kDigitLetters[d];
+        EXPECT_TRUE(c >= 'a' && c <= 'z') << d;
+        EXPECT_EQ(std::strchr("einfahox", c), nullptr) << c << " can stand in a number's text";
+        EXPECT_EQ(std::strchr(kDigitLetters + d + 1, c), nullptr) << c << " twice";
+    }
+    EXPECT_EQ(unscrambleDigits(scrambleDigits(QStringLiteral("-1234567890.5"))),
+              QStringLiteral("-1234567890.5"));
+}
+
+TEST(SavedGameFormat, WritesSecretLevelTriesWithLoneCrsThenTheHistoryAndCrLf)
+{
+    const SavedGame game{735, 1001, 3, QStringLiteral("Intro\r\n500 big\r\n12 small")};
+    const QByteArray expected = scrambleDigits(QStringLiteral("735")).toLatin1()
+                                + "\r1001\r3\rIntro\r\n500 big\r\n12 small\r\n";
+    EXPECT_EQ(savedGameBytes(game), expected);
+    EXPECT_FALSE(savedGameBytes(game).startsWith("735")) << "the secret is scrambled";
+}
+
+TEST(SavedGameFormat, EveryGameComesBackByteForByte)
+{
+    const SavedGame games[] = {
+        {7, 11, 1, QStringLiteral("Intro\r\n5 small")},
+        {1234567890, 100001, 32767, QStringLiteral("ends in a line break\r\n")},
+        {99999, 100001, 2, QStringLiteral("\r\nfirst line empty\r\n\r\nand more")},
+        {4, 11, 1, QString()},
+        {50, 101, 4, QStringLiteral("lone\nLF stays\r\n\r\n\r\nNouvelle partie \u00e9\u00e8")},
+        {3, 12.5, -3, QStringLiteral("odd level")},
+    };
+    for (const SavedGame& game : games) {
+        SCOPED_TRACE(game.history.toStdString());
+        const SavedGame back = parseSavedGame(savedGameBytes(game));
+        EXPECT_EQ(back.secret, game.secret);
+        EXPECT_EQ(back.level, game.level);
+        EXPECT_EQ(back.tries, game.tries);
+        EXPECT_EQ(back.history, game.history);
+    }
+}
+
+TEST(SavedGameFormat, ReadsLinesByTheirLeadingNumbers)
+{
+    const QByteArray secret = scrambleDigits(QStringLiteral("42")).toLatin1();
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        double secret, level;
+        int tries;
+        QString history;
+    };
+    const Case cases[] = {
+        {"CR only", secret + "\r11\r2\rone\rtwo\r", 42, 11, 2, QStringLiteral("one\r\ntwo")},
+        {"CR LF", secret + "\r\n11\r\n2\r\none\r\ntwo\r\n", 42, 11, 2, QStringLiteral("one\r\ntwo")},
+        {"no final line end", secret + "\r11\r2\rone", 42, 11, 2, QStringLiteral("one")},
+        {"LF inside a line", secret + "\r11\r2\ra\nb\r\n", 42, 11, 2, QStringLiteral("a\nb")},
+        {"empty first history line", secret + "\r11\r2\r\r\nx\r\ny\r\n", 42, 11, 2,
+         QStringLiteral("\r\nx\r\ny")},
+        {"level 1001xyz", secret + "\r1001xyz\r2\rh", 42, 1001, 2, QStringLiteral("h")},
+        {"level of letters", secret + "\rabc\r2\rh", 42, 0, 2, QStringLiteral("h")},
+        {"tries 2.5", secret + "\r11\r2.5\rh", 42, 11, 2, QStringLiteral("h")},
+        {"tries 3.5", secret + "\r11\r3.5\rh", 42, 11, 4, QStringLiteral("h")},
+        {"tries -32768", secret + "\r11\r-32768\rh", 42, 11, -32768, QStringLiteral("h")},
+        {"tries of letters", secret + "\r11\rmany\rh", 42, 11, 0, QStringLiteral("h")},
+        {"secret in plain digits", "815\r1001\r1\rh", 815, 1001, 1, QStringLiteral("h")},
+        {"secret half scrambled", "8" + scrambleDigits(QStringLiteral("15")).toLatin1()
+                                      + "\r1001\r1\rh", 815, 1001, 1, QStringLiteral("h")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SavedGame game = parseSavedGame(c.bytes);
+        EXPECT_EQ(game.secret, c.secret);
+        EXPECT_EQ(game.level, c.level);
+        EXPECT_EQ(game.tries, c.tries);
+        EXPECT_EQ(game.history, c.history);
+    }
+}
+
+TEST(SavedGameFormat, DamagedFilesFail)
+{
+    const QByteArray secret = scrambleDigits(QStringLiteral("42")).toLatin1();
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int failure;
+    };
+    const Case cases[] = {
+        {"0 bytes", "", err::kInputPastEnd},
+        {"ends after line 3", secret + "\r11\r2\r", err::kInputPastEnd},
+        {"ends inside line 3", secret + "\r11\r2", err::kInputPastEnd},
+        {"LF line ends are one line", secret + "\n11\n2\nh\n", err::kInputPastEnd},
+        {"tries 40000", secret + "\r11\r40000\rh", err::kOverflow},
+        {"tries -32769", secret + "\r11\r-32769\rh", err::kOverflow},
+        {"foreign letter in the secret", secret + "x\r11\r2\rh", err::kTypeMismatch},
+        {"empty secret", "\r11\r2\rh", err::kTypeMismatch},
+        {"secret too large", QByteArray(400, '9') + "\r11\r2\rh", err::kOverflow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failureOf([&] { parseSavedGame(c.bytes); }), c.failure);
+    }
+}
+
+TEST(SavedGameFile, WritesAndReadsTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("my game.vqr"));
+    const SavedGame game{6, 11, 2, QStringLiteral("Intro\r\n3 small")};
+    writeSavedGame(path, game);
+    EXPECT_EQ(test::readFile(path), savedGameBytes(game));
+    EXPECT_EQ(readSavedGame(path).history, game.history);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("my game.vqr")})
+        << "nothing left beside it";
+}
+
+TEST(SavedGameFile, FilesThatCannotBeReadOrWritten)
+{
+    QTemporaryDir dir;
+    test::writeFile(dir.filePath(QStringLiteral("plain")), "x");
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        int failure;
+    };
+    const SavedGame game{6, 11, 2, QStringLiteral("h")};
+    const Case cases[] = {
+        {"read a missing file", [&] { readSavedGame(dir.filePath(QStringLiteral("none.vqr"))); },
+         err::kFileNotFound},
+        {"read a folder", [&] { readSavedGame(dir.path()); }, err::kPathFileAccess},
+        {"read in a missing folder",
+         [&] { readSavedGame(dir.filePath(QStringLiteral("no/such.vqr"))); }, err::kPathNotFound},
+        {"write in a missing folder",
+         [&] { writeSavedGame(dir.filePath(QStringLiteral("no/such.vqr")), game); },
+         err::kPathNotFound},
+        {"write under a plain file",
+         [&] { writeSavedGame(dir.filePath(QStringLiteral("plain/x.vqr")), game); },
+         err::kPathNotFound},
+        {"write over a folder", [&] { writeSavedGame(dir.path(), game); }, err::kPathFileAccess},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failureOf(c.action), c.failure);
+    }
+}
+
+}  // namespace
+}  // namespace quarlo
