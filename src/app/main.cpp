@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "app/mainwindow.h"
 #include "app/qtmodal.h"
+#include "platform/quitsignals.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -22,5 +23,14 @@ int main(int argc, char* argv[])
     window.adjustSize();
     window.move(window.screen()->availableGeometry().center() - window.rect().center());
     window.show();
+
+    // Asked to end (kill, Ctrl+C, end of the session): close the window the
+    // ordinary way, so that the settings are written.
+    quarlo::platform::QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &quarlo::platform::QuitSignals::received, &window,
+                     [&window] {
+                         if (window.isVisible())
+                             window.close();
+                     });
     return QApplication::exec();
 }

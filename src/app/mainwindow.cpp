@@ -4,6 +4,7 @@
 
 #include "app/historybox.h"
 #include "lang/langtext.h"
+#include "persist/settings.h"
 #include "platform/modal.h"
 #include "platform/programfolder.h"
 #include "report/procedures.h"
@@ -185,7 +186,9 @@ bool MainWindow::main_Load()
 
 void MainWindow::loadSettingsStep()
 {
-    m_settings = Settings{kDefaultLanguage, kDefaultLevel, true};
+    // A value that does not convert ends the whole load: main_Load reports it, and
+    // the window opens with its design captions.
+    LoadSettings(m_settings);
 }
 
 void MainWindow::commandLineStep()
@@ -208,6 +211,7 @@ void MainWindow::main_Unload()
             if (w != this && w->isVisible())
                 w->close();
         }
+        SaveSettings(m_settings);
     });
 }
 

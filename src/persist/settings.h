@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#pragma once
+
+#include "game/state.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace quarlo {
+
+inline const QString kSettingsSection = QStringLiteral("Vexa - Quarlo v2.0 - Config");
+
+// The settings file under a configuration folder that ends in a separator:
+// "<folder>Vexa/Quarlo v2.ini". An empty folder gives the empty text.
+QString settingsFilePath(const QString& configFolder);
+
+// The settings file's whole content for `settings`: eleven lines, each ending in
+// CR LF, in the locale's encoding.
+QByteArray settingsText(const Settings& settings);
+
+// Reads the settings file of the user's configuration folder into `settings`. When
+// there is no file, or another process holds it open, `settings` gets the defaults
+// (Francais, level 11, update at start) and nothing is reported. A value that does
+// not convert throws Failure(Type mismatch); the fields converted before it keep
+// their new values.
+void LoadSettings(Settings& settings);
+
+// Writes the settings file, creating its folder when missing. The new content goes
+// to a temporary file beside it that replaces the old file only once complete, so a
+// failure leaves the old file as it was. Failures throw.
+void SaveSettings(const Settings& settings);
+
+}  // namespace quarlo

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#pragma once
+
+#include <QString>
+
+namespace quarlo {
+
+// The shell folder number of the user's configuration folder.
+inline constexpr int kConfigFolder = 26;
+
+// The full path of a special folder, ending in exactly one separator. Only
+// kConfigFolder is known: $XDG_CONFIG_HOME, else $HOME/.config. Other numbers give
+// the empty text, silently. When neither variable gives an absolute path, the
+// failure is reported under SpecialFolder's number and the answer is empty.
+QString SpecialFolder(int folder);
+
+// True when `path` names an existing ordinary file: never a folder (with or without
+// a final separator), never a hidden file (name starting with "."), never a device,
+// pipe or socket, and never a path holding the wildcards "*" or "?". Any failure
+// answers false; nothing is reported.
+bool FileExists(const QString& path);
+
+// True when another process holds the file open, whatever for. A missing file, or
+// one that cannot be reached, answers false. A failure of the test itself is
+// reported under FileLocked's number and answers false. Opens nothing itself.
+bool FileLocked(const QString& path);
+
+// The whole file as text, read in pieces of 1024 bytes and decoded through the
+// locale's encoding. A failure (the file cannot be opened or read) is reported
+// under ReadWholeFile's number, and the answer is the text read before it.
+QString ReadWholeFile(const QString& path);
+
+}  // namespace quarlo

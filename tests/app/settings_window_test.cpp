@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+// Start-up and shut-down with the settings file: the window reads it before it
+// shows and writes it when it closes, also when the program is asked to end.
+#include "app/mainwindow.h"
+#include "lang/langtext.h"
+#include "persist/settings.h"
+#include "platform/quitsignals.h"
+#include "support/configfolder.h"
+#include "support/fixtures.h"
+#include "support/scriptedmodal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace quarlo {
+namespace {
+
+const QByteArray kTexts =
+    "[Vexa - Quarlo - Main]\r\nFichier=&File\r\nLancer=&Try\r\nTester=Intro\r\nEssayer=&Guess:\r\n";
+
+QByteArray settingsFile(const char* update, const char* niveau)
+{
+    QByteArray file = "[Vexa - Quarlo v2.0 - Config]\r\nLangue=English\r\n";
+    if (update)
+        file += QByteArray("UpdateAtStart=") + update + "\r\n";
+    if (niveau)
+        file += QByteArray("Niveau=") + niveau + "\r\n";
+    return file;
+}
+
+class SettingsWindowTest : public ::testing::Test {
+protected:
+    SettingsWindowTest()
+    {
+        // Start-up builds the language file's path itself: leave it unset.
+        for (const char* language : {"Francais", "English"})
+            test::writeFile(languageFilePath(folder.path(), QString::fromLatin1(language)), kTexts);
+    }
+
+    MainWindow& newWindow()
+    {
+        window = std::make_unique<MainWindow>();
+        return *window;
+    }
+    QAction* item(const char* name) { return window->findChild<QAction*>(QString::fromLatin1(name)); }
+    template <class T>
+    T* child(const char* name) { return window->findChild<T*>(QString::fromLatin1(name)); }
+    bool reported(int procedure)
+    {
+        return modal.boxes.size() == 1
+            && modal.boxes[0].prompt.contains(QStringLiteral("ID : %1\r\n").arg(procedure));
+    }
+    QByteArray saved() { return test::readFile(config.settingsFile()); }
+
+    test::ProgramFolder folder;
+    test::ConfigFolder config;
+    test::ScriptedModal modal;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(SettingsWindowTest, TheLevelChosenIsKeptForTheNextRun)
+{
+    ASSERT_TRUE(newWindow().main_Load());
+    EXPECT_EQ(LanguageFile, folder.file(QStringLiteral("Langues/Francais.lng")));
+    EXPECT_TRUE(item("a")->isChecked());
+    EXPECT_TRUE(item("UpdateAtStart")->isChecked());
+    EXPECT_FALSE(QFile::exists(config.settingsFile())) << "nothing is written at start";
+
+    item("d")->trigger();
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(saved(), settingsText({QStringLiteral("Francais"), 10001, true}));
+
+    newWindow().main_Load();
+    EXPECT_EQ(window->settings().Level, 10001);
+    EXPECT_TRUE(item("d")->isChecked());
+    EXPECT_FALSE(item("a")->isChecked());
+    EXPECT_TRUE(modal.boxes.isEmpty());
+}
+
+TEST_F(SettingsWindowTest, AFileHeldByAnotherProcessAtStartGivesTheDefaults)
+{
+    test::writeFile(config.settingsFile(), settingsFile("False", "101"));
+    test::HeldByChild holder(config.settingsFile());
+    newWindow().main_Load();
+    EXPECT_EQ(window->settings().Level, 11);
+    EXPECT_EQ(window->settings().Language, QStringLiteral("Francais"));
+    EXPECT_TRUE(item("a")->isChecked());
+    EXPECT_TRUE(item("UpdateAtStart")->isChecked());
+    EXPECT_EQ(child<QPushButton>("Command1")->text(), QStringLiteral("&Try"));
+    EXPECT_TRUE(modal.boxes.isEmpty());
+}
+
+TEST_F(SettingsWindowTest, AValueThatDoesNotConvertStopsTheLoadAndTheNextShutDownMendsIt)
+{
+    struct Case {
+        const char* name;
+        const char* update;
+        const char* niveau;
+        bool updateRead;
+        const char* written;  // the last line written at shut-down
+    } cases[] = {
+        {"no Niveau", "1", nullptr, true, "UpdateAtStart=True\r\n"},
+        {"UpdateAtStart yes", "yes", "101", false, "UpdateAtStart=False\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        modal.boxes.clear();
+        LanguageFile.clear();
+        test::writeFile(config.settingsFile(), settingsFile(c.update, c.niveau));
+
+        EXPECT_TRUE(newWindow().main_Load()) << "the window opens all the same";
+        EXPECT_TRUE(reported(7));
+        EXPECT_EQ(window->settings().Language, QStringLiteral("English"));
+        EXPECT_EQ(window->settings().Level, 0);
+        EXPECT_EQ(window->settings().UpdateAtStart, c.updateRead);
+        // None of the later steps ran: design captions, no marks but item a's.
+        EXPECT_EQ(LanguageFile, QString());
+        EXPECT_EQ(child<QMenu>("Fichiers")->title(), QStringLiteral("&"));
+        EXPECT_EQ(child<QPushButton>("Command1")->text(), QString());
+        EXPECT_EQ(child<QLabel>("Label1")->text(), QString());
+        EXPECT_EQ(window->historyText(), QString());
+        EXPECT_TRUE(item("a")->isChecked());
+        EXPECT_FALSE(item("UpdateAtStart")->isChecked());
+
+        window->close();
+        EXPECT_TRUE(saved().endsWith(QByteArray("\r\nLangue=English\r\nNiveau=0\r\n") + c.written));
+        newWindow().main_Load();
+        EXPECT_EQ(modal.boxes.size(), 1) << "the mended file loads";
+        EXPECT_EQ(window->settings().Level, 0);
+    }
+}
+
+TEST_F(SettingsWindowTest, ASaveThatFailsIsReportedAndTheWindowStillCloses)
+{
+    const QByteArray old = settingsFile("True", "101");
+    test::writeFile(config.settingsFile(), old);
+    const QString vexa = config.path() + QStringLiteral("/Vexa");
+    const QString blocker = config.path() + QStringLiteral("/blocker");
+    test::writeFile(blocker, "x");
+
+    struct Case {
+        const char* name;
+        QByteArray configHome;
+    } cases[] = {
+        {"read-only folder", QFile::encodeName(config.path())},
+        {"folder that cannot be made", QFile::encodeName(blocker + QStringLiteral("/config"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        modal.boxes.clear();
+        newWindow().main_Load();
+        item("e")->trigger();
+        qputenv("XDG_CONFIG_HOME", c.configHome);
+        QFile::setPermissions(vexa, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
+                                        | QFile::ExeOther);
+        {
+            test::OrdinaryUserFiles ordinaryUser;
+            EXPECT_TRUE(window->close());
+        }
+        QFile::setPermissions(vexa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        EXPECT_TRUE(reported(8));
+        EXPECT_EQ(saved(), old);
+        EXPECT_EQ(test::readFile(blocker), QByteArray("x"));
+    }
+}
+
+TEST_F(SettingsWindowTest, AskedToEndTheProgramClosesTheWindowAndWritesTheSettings)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    newWindow().main_Load();
+    window->show();
+    platform::QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &platform::QuitSignals::received, window.get(),
+                     [this] { window->close(); });
+    item("c")->trigger();
+
+    std::raise(SIGTERM);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }, 10000));
+    EXPECT_EQ(saved(), settingsText({QStringLiteral("Francais"), 1001, true}));
+    QApplication::setQuitOnLastWindowClosed(true);
+}
+
+}  // namespace
+}  // namespace quarlo

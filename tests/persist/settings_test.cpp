@@ -1,0 +1,234 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#include "persist/conversions.h"
+#include "persist/settings.h"
+#include "report/failure.h"
+#include "support/configfolder.h"
+#include "support/fixtures.h"
+#include "support/scriptedmodal.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
+
+#include <sys/resource.h>
+
+namespace quarlo {
+namespace {
+
+const QByteArray kDefaultFile =
+    "# Quarlo v2. Configuration\r\n"
+    "# Copyright (C) 2026 Vexa. All rights reserved.\r\n"
+    "# https://vexa.example/\r\n"
+    "#\r\n"
+    "# please do not edit.\r\n"
+    "\r\n"
+    "[Vexa - Quarlo v2.0 - Config]\r\n"
+    "\r\n"
+    "Langue=Francais\r\n"
+    "Niveau=11\r\n"
+    "UpdateAtStart=True\r\n";
+
+const Settings kDefaults{QStringLiteral("Francais"), 11, true};
+
+void expectSettings(const Settings& actual, const Settings& expected)
+{
+    EXPECT_EQ(actual.Language, expected.Language);
+    EXPECT_EQ(actual.Level, expected.Level);
+    EXPECT_EQ(actual.UpdateAtStart, expected.UpdateAtStart);
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void writeSettings(const QByteArray& content) { test::writeFile(config.settingsFile(), content); }
+    QByteArray settingsBytes() { return test::readFile(config.settingsFile()); }
+    QStringList vexaFolder()
+    {
+        return QDir(config.path() + QStringLiteral("/Vexa")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    // The failure number thrown by `body`, or 0.
+    template <class Body>
+    int failureOf(Body body)
+    {
+        try {
+            body();
+        } catch (...) {
+            return pendingError().number;
+        }
+        return 0;
+    }
+
+    test::ConfigFolder config;
+    test::ScriptedModal modal;
+};
+
+TEST_F(SettingsTest, FirstRunUsesTheDefaultsAndCreatesTheFolder)
+{
+    Settings settings;
+    LoadSettings(settings);
+    expectSettings(settings, kDefaults);
+
+    SaveSettings(settings);
+    EXPECT_EQ(settingsBytes(), kDefaultFile);
+    EXPECT_EQ(vexaFolder(), QStringList{QStringLiteral("Quarlo v2.ini")}) << "no temporary file left";
+    EXPECT_TRUE(modal.boxes.isEmpty());
+}
+
+TEST_F(SettingsTest, AFileHeldByAnotherProcessGivesTheDefaults)
+{
+    writeSettings("[Vexa - Quarlo v2.0 - Config]\r\nLangue=English\r\nNiveau=101\r\nUpdateAtStart=False\r\n");
+    test::HeldByChild child(config.settingsFile());
+    Settings settings;
+    LoadSettings(settings);
+    expectSettings(settings, kDefaults);
+    EXPECT_TRUE(modal.boxes.isEmpty());
+}
+
+TEST_F(SettingsTest, ValuesConvertStrictly)
+{
+    struct Case {
+        const char* name;
+        const char* langue;  // nullptr: no such line
+        const char* update;
+        const char* niveau;
+        Settings expected;   // what the fields hold afterwards, also after a failure
+        int failure;
+    } cases[] = {
+        {"false", "English", "false", "5", {"English", 5, false}, 0},
+        {"FALSE", "English", "FALSE", "101", {"English", 101, false}, 0},
+        {"zero", "English", "0", "11", {"English", 11, false}, 0},
+        {"one", "English", "1", "11", {"English", 11, true}, 0},
+        {"minus one", "English", "-1", "11", {"English", 11, true}, 0},
+        {"tRUE", "English", "tRUE", "11", {"English", 11, true}, 0},
+        {"fraction", "English", "0.5", "11", {"English", 11, true}, 0},
+        {"line break in Langue", "A%CRLF%B", "True", "11", {"A\r\nB", 11, true}, 0},
+        {"no Langue", nullptr, "True", "11", {"", 11, true}, 0},
+        {"empty Langue", "", "True", "11", {"", 11, true}, 0},
+        {"any level", "X", "True", "-2.5e3", {"X", -2500, true}, 0},
+        {"level with point", "X", "True", "7.", {"X", 7, true}, 0},
+        {"yes", "English", "yes", "11", {"English", 0, false}, err::kTypeMismatch},
+        {"empty UpdateAtStart", "English", "", "11", {"English", 0, false}, err::kTypeMismatch},
+        {"no UpdateAtStart", "English", nullptr, "11", {"English", 0, false}, err::kTypeMismatch},
+        {"empty Niveau", "English", "True", "", {"English", 0, true}, err::kTypeMismatch},
+        {"no Niveau", "English", "False", nullptr, {"English", 0, false}, err::kTypeMismatch},
+        {"Niveau with text", "English", "True", "12abc", {"English", 0, true}, err::kTypeMismatch},
+        {"Niveau with comma", "English", "True", "1,5", {"English", 0, true}, err::kTypeMismatch},
+        {"Niveau line break", "English", "True", "5%CRLF%", {"English", 0, true}, err::kTypeMismatch},
+        {"Niveau too large", "English", "True", "1e999", {"English", 0, true}, err::kOverflow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray file = "[Vexa - Quarlo v2.0 - Config]\r\n";
+        auto line = [&file](const char* key, const char* value) {
+            if (value)
+                file += QByteArray(key) + '=' + value + "\r\n";
+        };
+        line("Langue", c.langue);
+        line("UpdateAtStart", c.update);
+        line("Niveau", c.niveau);
+        writeSettings(file);
+
+        Settings settings;
+        EXPECT_EQ(failureOf([&] { LoadSettings(settings); }), c.failure);
+        expectSettings(settings, c.expected);
+    }
+    EXPECT_TRUE(modal.boxes.isEmpty()) << "the caller reports";
+}
+
+TEST_F(SettingsTest, LevelsAreWrittenAsShortestDecimalText)
+{
+    struct Case {
+        double level;
+        const char* text;
+    } cases[] = {
+        {11, "11"}, {101, "101"}, {1001, "1001"}, {10001, "10001"}, {100001, "100001"},
+        {0, "0"}, {-0.0, "0"}, {5, "5"}, {-3, "-3"}, {2.5, "2.5"}, {0.1, "0.1"},
+        {1e21, "1e+21"}, {123456789012345, "123456789012345"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(shortestNumberText(c.level), QString::fromLatin1(c.text));
+        EXPECT_EQ(strictNumber(shortestNumberText(c.level)), c.level) << "reads back";
+    }
+}
+
+TEST_F(SettingsTest, RewritesAreByteIdenticalWhateverTheFileHeld)
+{
+    const Settings settings{QStringLiteral("Fran\u00e7ais"), 2.5, false};
+    const QByteArray expected = settingsText(settings);
+    EXPECT_TRUE(expected.contains("\r\nLangue=Fran\xc3\xa7" "ais\r\nNiveau=2.5\r\nUpdateAtStart=False\r\n"));
+
+    const std::optional<QByteArray> before[] = {
+        std::nullopt,
+        kDefaultFile,
+        QByteArray(5000, 'x'),
+        "; edited by hand\n[Other]\nKey=1\n[Vexa - Quarlo v2.0 - Config]\nNiveau=3\nExtra=kept?\n",
+    };
+    for (const auto& content : before) {
+        SCOPED_TRACE(content ? content->left(20).constData() : "no file");
+        QFile::remove(config.settingsFile());
+        if (content)
+            writeSettings(*content);
+        SaveSettings(settings);
+        EXPECT_EQ(settingsBytes(), expected);
+        EXPECT_EQ(vexaFolder().size(), 1);
+
+        Settings loaded;
+        LoadSettings(loaded);
+        expectSettings(loaded, settings);
+    }
+    EXPECT_TRUE(modal.boxes.isEmpty());
+}
+
+TEST_F(SettingsTest, AFailedSaveLeavesTheOldFileAsItWas)
+{
+    const QByteArray old = "[Vexa - Quarlo v2.0 - Config]\r\nNiveau=101\r\n";
+    writeSettings(old);
+    const QString vexa = config.path() + QStringLiteral("/Vexa");
+    QFile::setPermissions(vexa, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    {
+        test::OrdinaryUserFiles ordinaryUser;
+        EXPECT_EQ(failureOf([] { SaveSettings(kDefaults); }), err::kPathFileAccess);
+    }
+    QFile::setPermissions(vexa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(settingsBytes(), old);
+    EXPECT_EQ(vexaFolder(), QStringList{QStringLiteral("Quarlo v2.ini")});
+}
+
+TEST_F(SettingsTest, AWriteThatFailsHalfWayLeavesTheOldFileAsItWas)
+{
+    const QByteArray old = kDefaultFile;
+    writeSettings(old);
+    // Files may not grow beyond 64 bytes for a moment: the new content stops
+    // half-way, as on a full disk.
+    struct rlimit previous;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = previous;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int failure = failureOf([] { SaveSettings({QStringLiteral("English"), 101, false}); });
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(failure, err::kDeviceIo);
+    EXPECT_EQ(settingsBytes(), old);
+    EXPECT_EQ(vexaFolder(), QStringList{QStringLiteral("Quarlo v2.ini")});
+}
+
+TEST_F(SettingsTest, AFolderThatCannotBeMadeFailsTheSave)
+{
+    // A file stands where the configuration folder should be.
+    const QString blocker = config.path() + QStringLiteral("/blocker");
+    test::writeFile(blocker, "x");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker + QStringLiteral("/config")));
+    EXPECT_EQ(failureOf([] { SaveSettings(kDefaults); }), err::kPathNotFound);
+    EXPECT_EQ(test::readFile(blocker), QByteArray("x"));
+}
+
+}  // namespace
+}  // namespace quarlo

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#include "support/configfolder.h"
+
+#include <QFile>
+
+#include <stdexcept>
+
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+namespace quarlo::test {
+namespace {
+constexpr int kNobody = 65534;
+}
+
+ConfigFolder::ConfigFolder()
+    : m_previous(qgetenv("XDG_CONFIG_HOME"))
+    , m_wasSet(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+{
+    // Reachable by the ordinary user of OrdinaryUserFiles too.
+    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                            | QFile::ReadOther | QFile::ExeOther);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
+}
+
+ConfigFolder::~ConfigFolder()
+{
+    if (m_wasSet)
+        qputenv("XDG_CONFIG_HOME", m_previous);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+}
+
+QString ConfigFolder::settingsFile() const
+{
+    return m_dir.path() + QStringLiteral("/Vexa/Quarlo v2.ini");
+}
+
+OrdinaryUserFiles::OrdinaryUserFiles()
+{
+    // Leaving file-system user 0 drops the rights that override file permissions;
+    // the group changes too, or root's group bits would apply. Only this thread is
+    // affected.
+    if (::geteuid() == 0) {
+        m_previousGroup = ::setfsgid(kNobody);
+        m_previous = ::setfsuid(kNobody);
+    }
+}
+
+OrdinaryUserFiles::~OrdinaryUserFiles()
+{
+    if (m_previous >= 0) {
+        ::setfsuid(uid_t(m_previous));
+        ::setfsgid(gid_t(m_previousGroup));
+    }
+}
+
+HeldByChild::HeldByChild(const QString& path, Mode mode)
+{
+    const QString open = mode == Mode::Read ? QStringLiteral("exec 3<\"$0\"")
+                                            : QStringLiteral("exec 3>>\"$0\"");
+    m_child.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), open + QStringLiteral("; echo held; exec sleep 60"), path});
+    // The child says so once it has the file open.
+    if (!m_child.waitForReadyRead(10000) || !m_child.readAll().startsWith("held"))
+        throw std::runtime_error("the child process did not open " + path.toStdString());
+}
+
+HeldByChild::~HeldByChild()
+{
+    m_child.kill();
+    m_child.waitForFinished();
+}
+
+}  // namespace quarlo::test
