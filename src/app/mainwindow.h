@@ -7,6 +7,7 @@
 #include "game/state.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -18,7 +19,9 @@ class QPushButton;
 
 namespace quarlo {
 
+class Apropos2;
 class HistoryBox;
+class Regles1;
 
 // The main window `main`.
 //
@@ -110,6 +113,10 @@ private:
     QAction* m_mnuDon = nullptr;
     QAction* m_regles = nullptr;
     QAction* m_apropos = nullptr;
+
+    // The rules and about windows while they are open (they delete themselves on closing).
+    QPointer<Regles1> m_regles1;
+    QPointer<Apropos2> m_apropos2;
 };
 
 }  // namespace quarlo
