@@ -2,6 +2,10 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "app/mainwindow.h"
 #include "app/qtmodal.h"
+#include "info/addresses.h"
+#include "info/artwork.h"
+#include "info/desktopurlopener.h"
+#include "platform/programfolder.h"
 #include "platform/quitsignals.h"
 
 #include <QApplication>
@@ -13,9 +17,13 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarlo"));
     QApplication::setOrganizationName(QStringLiteral("Vexa"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(quarlo::address::kAppId));
+    QApplication::setWindowIcon(quarlo::programIcon(quarlo::programFolder()));
 
     quarlo::QtModal modal;
     quarlo::installModal(&modal);
+    quarlo::DesktopUrlOpener opener;
+    quarlo::installUrlOpener(&opener);
 
     quarlo::MainWindow window(QApplication::arguments().mid(1).join(u' '));
     if (!window.main_Load())

@@ -19,8 +19,10 @@ class QPushButton;
 
 namespace quarlo {
 
+class Apropos2;
 class HistoryBox;
 class Langueform;
+class Regles1;
 
 // The main window `main`.
 //
@@ -116,6 +118,9 @@ private:
     QAction* m_apropos = nullptr;
 
     QPointer<Langueform> m_langueform;  // the language chooser while it is open
+    // The rules and about windows while they are open (they delete themselves on closing).
+    QPointer<Regles1> m_regles1;
+    QPointer<Apropos2> m_apropos2;
 };
 
 }  // namespace quarlo

@@ -3,12 +3,51 @@
 // The Help menu's windows and links: rules, about, donation.
 #include "app/mainwindow.h"
 
+#include "info/addresses.h"
+#include "info/apropos2.h"
+#include "info/regles1.h"
+#include "info/toolwindow.h"
+#include "platform/programfolder.h"
+#include "platform/urlopener.h"
+#include "report/procedures.h"
+#include "report/trap.h"
+
 namespace quarlo {
+namespace {
 
-void MainWindow::mnu_don_Click() {}
+// A window already open is only brought forward: it is not loaded again. Otherwise
+// it is made, loaded (its texts read now) and opened centred.
+template <class Window, class Make>
+void showOnce(QPointer<Window>& open, QWidget* owner, Make make, void (Window::*load)())
+{
+    if (!open) {
+        open = make();
+        (open->*load)();
+        centreOnScreen(open, owner);
+    }
+    bringForward(open);
+}
 
-void MainWindow::Regles_Click() {}
+}  // namespace
 
-void MainWindow::Apropos_Click() {}
+void MainWindow::mnu_don_Click()
+{
+    trap(proc::mnu_don_Click, [] { openLink(QString::fromLatin1(address::kDonationPage)); });
+}
+
+void MainWindow::Regles_Click()
+{
+    trap(proc::Regles_Click, [this] {
+        showOnce(m_regles1, this, [this] { return new Regles1(this); }, &Regles1::Regles1_Load);
+    });
+}
+
+void MainWindow::Apropos_Click()
+{
+    trap(proc::Apropos_Click, [this] {
+        showOnce(m_apropos2, this, [this] { return new Apropos2(programFolder(), this); },
+                 &Apropos2::Apropos_Load);
+    });
+}
 
 }  // namespace quarlo

@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#include "app/mainwindow.h"
+#include "info/apropos2.h"
+#include "info/regles1.h"
+#include "lang/langtext.h"
+#include "recordingopener.h"
+#include "support/fixtures.h"
+#include "support/scriptedmodal.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quarlo {
+namespace {
+
+class InfoWindowsTest : public ::testing::Test {
+protected:
+    InfoWindowsTest()
+    {
+        folder.addShippedLanguage(QStringLiteral("English"));
+        folder.addShippedLanguage(QStringLiteral("Francais"));
+        folder.selectLanguage(QStringLiteral("English"));
+        test::writeFile(folder.file(QStringLiteral("logo.svg")),
+                        test::readFile(QStringLiteral(QUARLO_SOURCE_DATA_DIR "/logo.svg")));
+    }
+
+    void choose(const char* item)
+    {
+        QAction* action = window.findChild<QAction*>(QString::fromLatin1(item));
+        ASSERT_NE(action, nullptr) << item;
+        action->trigger();
+    }
+    template <class T>
+    T* part(QWidget* parent, const char* name)
+    {
+        T* found = parent->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    Regles1* rules() { return window.findChild<Regles1*>(); }
+    Apropos2* about() { return window.findChild<Apropos2*>(); }
+    QString rulesText() { return part<QPlainTextEdit>(rules(), "Text1")->toPlainText(); }
+    QString label(const char* name) { return part<QLabel>(about(), name)->text(); }
+    void pressOk() { QTest::mouseClick(part<QPushButton>(rules(), "Command1"), Qt::LeftButton); }
+
+    // Closing unloads: the window is deleted once the events posted for it are handled.
+    static void closeAndWait(QWidget* w, const std::function<void()>& close)
+    {
+        QSignalSpy destroyed(w, &QObject::destroyed);
+        close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(destroyed.count(), 1);
+    }
+
+    test::ProgramFolder folder;
+    test::ScriptedModal modal;
+    test::RecordingOpener opener;
+    MainWindow window;
+};
+
+struct LanguageCase {
+    const char* language;
+    const char* rulesTitle;
+    const char* firstRule;
+    const char* aboutTitle;
+};
+
+const LanguageCase kLanguages[] = {
+    {"English", "Rules of the game", "1. Choose a level in the Options > Level menu: the secret "
+     "number lies between 1 and 10, 100, 1,000, 10,000 or 100,000.", "About de Quarlo v2"},
+    {"Francais", "Règles du jeu", "1. Choisissez un niveau dans le menu Options > Niveau : le "
+     "nombre secret est compris entre 1 et 10, 100, 1 000, 10 000 ou 100 000.",
+     "À propos de Quarlo v2"},
+};
+
+TEST_F(InfoWindowsTest, BothWindowsTakeTheTextsOfTheLanguage)
+{
+    for (const auto& c : kLanguages) {
+        SCOPED_TRACE(c.language);
+        folder.selectLanguage(QString::fromLatin1(c.language));
+        choose("Regles");
+        choose("Apropos");
+        ASSERT_NE(rules(), nullptr);
+        ASSERT_NE(about(), nullptr);
+
+        EXPECT_EQ(rules()->windowTitle(), QString::fromUtf8(c.rulesTitle));
+        // "%CRLF%" markers make separate lines, doubled ones an empty line.
+        const QStringList lines = rulesText().split(u'\n');
+        EXPECT_EQ(lines.size(), 10);
+        EXPECT_EQ(lines.value(1), QString());
+        EXPECT_EQ(lines.value(2), QString::fromUtf8(c.firstRule));
+        EXPECT_FALSE(rulesText().contains(u'\r'));
+        // Taller than the box: the text scrolls.
+        EXPECT_GT(part<QPlainTextEdit>(rules(), "Text1")->verticalScrollBar()->maximum(), 0);
+        EXPECT_EQ(part<QPushButton>(rules(), "Command1")->text(), QStringLiteral("Ok"));
+
+        EXPECT_EQ(about()->windowTitle(), QString::fromUtf8(c.aboutTitle));
+        EXPECT_EQ(label("Label9"), QStringLiteral("Quarlo"));
+        EXPECT_EQ(label("Label11"), QStringLiteral("Version 2.0.0.1"));
+        EXPECT_EQ(label("Label12"),
+                  QStringLiteral("A number-guessing game: find the secret number in as few "
+                                 "tries as you can.\r\n"
+                                 "Copyright (C) 2026 Vexa. All rights reserved."));
+        EXPECT_EQ(label("Label14"), QStringLiteral("Email"));
+        EXPECT_TRUE(modal.boxes.isEmpty());
+
+        closeAndWait(rules(), [this] { pressOk(); });
+        closeAndWait(about(), [this] { about()->close(); });
+    }
+}
+
+TEST_F(InfoWindowsTest, MissingTextsLeaveTheFixedCaptionsAlone)
+{
+    folder.selectLanguage(QStringLiteral("Gone"));
+    choose("Regles");
+    choose("Apropos");
+    EXPECT_EQ(rules()->windowTitle(), QString());
+    EXPECT_EQ(rulesText(), QString());
+    EXPECT_EQ(part<QPushButton>(rules(), "Command1")->text(), QStringLiteral("Ok"));
+    EXPECT_EQ(about()->windowTitle(), QStringLiteral(" de Quarlo v2"));
+    EXPECT_EQ(label("Label11"), QStringLiteral("Version 2.0.0.1"));
+    EXPECT_TRUE(modal.boxes.isEmpty());
+}
+
+TEST_F(InfoWindowsTest, ChoosingAgainBringsTheOpenWindowForwardWithoutReloading)
+{
+    choose("Regles");
+    choose("Apropos");
+    Regles1* firstRules = rules();
+    QTest::keyClicks(part<QPlainTextEdit>(firstRules, "Text1"), QStringLiteral("typed "));
+    const QString edited = rulesText();
+
+    folder.selectLanguage(QStringLiteral("Francais"));
+    choose("Regles");
+    choose("Apropos");
+    choose("Regles");
+    EXPECT_EQ(window.findChildren<Regles1*>().size(), 1);
+    EXPECT_EQ(window.findChildren<Apropos2*>().size(), 1);
+    EXPECT_EQ(rules(), firstRules);
+    EXPECT_TRUE(rules()->isVisible());
+    EXPECT_EQ(rules()->windowTitle(), QStringLiteral("Rules of the game"));
+    EXPECT_EQ(about()->windowTitle(), QStringLiteral("About de Quarlo v2"));
+    EXPECT_EQ(rulesText(), edited);
+}
+
+TEST_F(InfoWindowsTest, ReopeningReadsTheTextsAnewAndLosesTheEdits)
+{
+    choose("Regles");
+    const QString original = rulesText();
+    QTest::keyClicks(part<QPlainTextEdit>(rules(), "Text1"), QStringLiteral("scribble"));
+    ASSERT_NE(rulesText(), original);
+    closeAndWait(rules(), [this] { pressOk(); });
+    EXPECT_EQ(rules(), nullptr);
+
+    choose("Regles");
+    EXPECT_EQ(rulesText(), original);
+    folder.selectLanguage(QStringLiteral("Francais"));
+    closeAndWait(rules(), [this] { rules()->close(); });
+    choose("Regles");
+    EXPECT_EQ(rules()->windowTitle(), QStringLiteral("Règles du jeu"));
+}
+
+TEST_F(InfoWindowsTest, WindowsAreFixedToolWindowsOfTheirDesignSize)
+{
+    choose("Regles");
+    choose("Apropos");
+    struct Case {
+        QWidget* window;
+        QSize size;
+    };
+    for (const Case& c : {Case{rules(), QSize(312, 206)}, Case{about(), QSize(355, 175)}}) {
+        SCOPED_TRACE(c.window->objectName().toStdString());
+        EXPECT_EQ(c.window->size(), c.size);
+        EXPECT_EQ(c.window->minimumSize(), c.window->maximumSize());
+        EXPECT_EQ(c.window->windowType(), Qt::Tool);
+        EXPECT_FALSE(c.window->windowFlags() & Qt::WindowMinMaxButtonsHint);
+    }
+    EXPECT_EQ(rules()->palette().color(QPalette::Window), QColor(0, 128, 0));
+    const QPixmap logo = part<QLabel>(about(), "Image1")->pixmap();
+    EXPECT_EQ(logo.deviceIndependentSize().toSize(), QSize(150, 112));
+}
+
+TEST_F(InfoWindowsTest, TheAboutTextsFitTheirLabels)
+{
+    choose("Apropos");
+    for (const char* name : {"Label9", "Label11", "Label12", "Label4", "Label13", "Label14"}) {
+        SCOPED_TRACE(name);
+        auto* label = part<QLabel>(about(), name);
+        const QSize needed = label->wordWrap()
+            ? QSize(label->width(), label->heightForWidth(label->width()))
+            : label->sizeHint();
+        EXPECT_LE(needed.width(), label->width());
+        EXPECT_LE(needed.height(), label->height());
+        EXPECT_TRUE(about()->rect().contains(label->geometry()));
+    }
+}
+
+TEST(VersionLine, WritesTheThirdPartAsZero)
+{
+    EXPECT_EQ(versionLine(2, 0, 1), QStringLiteral("Version 2.0.0.1"));
+    EXPECT_EQ(versionLine(10, 7, 305), QStringLiteral("Version 10.7.0.305"));
+}
+
+}  // namespace
+}  // namespace quarlo
