@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -164,6 +165,22 @@ QByteArray HttpRequest::header(const QByteArray& lowerCaseName) const
 {
     const auto it = headers.find(lowerCaseName);
     return it == headers.end() ? QByteArray() : it->second;
+}
+
+QList<std::pair<QString, QString>> HttpRequest::queryItems() const
+{
+    return decodeQuery(query);
+}
+
+QList<std::pair<QString, QString>> decodeQuery(const QByteArray& query)
+{
+    QList<std::pair<QString, QString>> items;
+    for (const QByteArray& pair : query.split('&')) {
+        const qsizetype eq = pair.indexOf('=');
+        items.append({QString::fromLatin1(eq < 0 ? pair : pair.left(eq)),
+                      eq < 0 ? QString() : QUrl::fromPercentEncoding(pair.mid(eq + 1))});
+    }
+    return items;
 }
 
 HttpServer::HttpServer() : m_thread(std::make_unique<QThread>())

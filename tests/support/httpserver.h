@@ -86,7 +86,13 @@ struct HttpRequest {
     std::map<QByteArray, QByteArray> headers;  // names in lower case
 
     QByteArray header(const QByteArray& lowerCaseName) const;
+    // The query's pairs as a server reads them (see decodeQuery).
+    QList<std::pair<QString, QString>> queryItems() const;
 };
+
+// Splits a query at "&", each pair at its first "=", and percent-decodes the values
+// (UTF-8); a "+" stays a "+".
+QList<std::pair<QString, QString>> decodeQuery(const QByteArray& query);
 
 // A scriptable HTTP/1.1 server on 127.0.0.1 (random port), running on its own thread so
 // that it answers whatever the caller's thread is doing. Every reply closes its
