@@ -19,7 +19,7 @@ namespace {
 constexpr qint64 kChunkSize = 2048;
 // Qt keeps at most this much of the reply waiting for us, so a body arriving faster
 // than the disk takes it never piles up in memory.
-constexpr qint64 kReplyBufferSize = 64 * 1024;
+constexpr qint64 kReplyBufferSize = 256 * 1024;
 
 class SystemProxies final : public QNetworkProxyFactory {
 public:
