@@ -4,14 +4,27 @@
 
 #include "lang/langtext.h"
 #include "platform/modal.h"
+#include "platform/programfolder.h"
+#include "report/reportrequest.h"
+#include "update/download.h"
+
+#include <QDir>
 
 namespace quarlo {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Sending the report to the maker's server is not built yet: Yes sends nothing.
-void sendReport(const PendingError&, short) {}
+// Sends the report to the address in Report.cfg and keeps the server's reply in
+// erreur.txt. Without that address nothing is sent; a failed send is silent too.
+void sendReport(const PendingError& error, short procedure)
+{
+    const QString folder = programFolder();
+    const std::optional<ReportTarget> target = readReportTarget(folder);
+    if (!target)
+        return;
+    Download(reportUrl(*target, error, procedure), QDir(folder).filePath(QStringLiteral("erreur.txt")));
+}
 
 }  // namespace
 

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#pragma once
+
+#include "report/failure.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace quarlo {
+
+// Where error reports go, read from Report.cfg in the program's folder:
+//     [Report]
+//     Url=https://.../bug.php   (the full address of the report page)
+//     Acces=ABCD                (the access code the server expects)
+struct ReportTarget {
+    QString url;
+    QString access;
+};
+
+// Nothing when the file, the section or either key is missing or empty: then a
+// report cannot be sent.
+std::optional<ReportTarget> readReportTarget(const QString& programFolder);
+
+// The program's version as reports give it: major.minor.0.revision.
+QString reportVersion();
+
+// The query of a report: keys acces, prog and bug, in that order. Each value is
+// percent-encoded, so that a "&", "#" or "+" in a description can neither cut the
+// report nor add keys to it; the server decodes the values back to the same text.
+QString reportQuery(const QString& access, const PendingError& error, short procedure);
+
+// The full address of a report: the target's address, "?" and the query.
+QString reportUrl(const ReportTarget& target, const PendingError& error, short procedure);
+
+}  // namespace quarlo

@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#include "update/download.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include <filesystem>
+#include <memory>
+
+namespace quarlo {
+namespace {
+
+constexpr qint64 kChunkSize = 2048;
+// Qt keeps at most this much of the reply waiting for us, so a body arriving faster
+// than the disk takes it never piles up in memory.
+constexpr qint64 kReplyBufferSize = 256 * 1024;
+
+class SystemProxies final : public QNetworkProxyFactory {
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override
+    {
+        return systemProxyForQuery(query);
+    }
+};
+
+QNetworkRequest makeRequest(const QString& url)
+{
+    QNetworkRequest request{QUrl(url)};
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Kavatune"));
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    // HTTP/1.1 with an unencoded body: the server's Content-Length then belongs to the
+    // body we store (Qt drops the header of a body it decompresses itself).
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setRawHeader("Accept-Encoding", "identity");
+    return request;
+}
+
+bool isInt32(const QByteArray& text)
+{
+    bool ok = false;
+    text.trimmed().toInt(&ok, 10);
+    return ok;
+}
+
+// Qt turns a status of 400 or more into one of these errors once the whole reply has
+// arrived: the transfer itself succeeded and the page is stored like any other.
+bool isStatusError(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ContentAccessDenied:
+    case QNetworkReply::ContentOperationNotPermittedError:
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::ContentConflictError:
+    case QNetworkReply::ContentGoneError:
+    case QNetworkReply::UnknownContentError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::InternalServerError:
+    case QNetworkReply::OperationNotImplementedError:
+    case QNetworkReply::ServiceUnavailableError:
+    case QNetworkReply::UnknownServerError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// One transfer of a reply's body into the target file, driven by a local event loop.
+class Transfer {
+public:
+    Transfer(QNetworkReply& reply, const QString& path, const DownloadOptions& options);
+    // Runs until the reply ends; true when the whole body was written.
+    bool run();
+
+private:
+    enum class State { Waiting, Writing, Failed, Done };
+
+    void checkHeaders();
+    void writeAvailable();
+    void finish();
+    void fail();
+
+    QNetworkReply& m_reply;
+    QFile m_file;
+    const DownloadOptions& m_options;
+    QEventLoop m_loop;
+    QTimer m_timer;
+    State m_state = State::Waiting;
+};
+
+Transfer::Transfer(QNetworkReply& reply, const QString& path, const DownloadOptions& options)
+    : m_reply(reply), m_file(path), m_options(options)
+{
+    m_timer.setSingleShot(true);
+    const auto connecting = [this] { m_timer.start(m_options.connectTimeout); };
+    const auto alive = [this] { m_timer.start(m_options.idleTimeout); };
+    QObject::connect(&m_timer, &QTimer::timeout, &m_loop, [this] { fail(); });
+    QObject::connect(&reply, &QNetworkReply::socketStartedConnecting, &m_loop, connecting);
+    QObject::connect(&reply, &QNetworkReply::requestSent, &m_loop, alive);
+    QObject::connect(&reply, &QNetworkReply::metaDataChanged, &m_loop, [=, this] {
+        alive();
+        checkHeaders();
+    });
+    QObject::connect(&reply, &QNetworkReply::readyRead, &m_loop, [=, this] {
+        alive();
+        checkHeaders();
+        writeAvailable();
+    });
+    QObject::connect(&reply, &QNetworkReply::finished, &m_loop, [this] { finish(); });
+    connecting();
+}
+
+bool Transfer::run()
+{
+    if (m_state == State::Waiting || m_state == State::Writing)
+        m_loop.exec();
+    return m_state == State::Done;
+}
+
+// Decides once, on the headers, whether the body is worth reading. Qt follows
+// redirects by itself: only the last reply's headers come here.
+void Transfer::checkHeaders()
+{
+    const QVariant status = m_reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (m_state != State::Waiting || !status.isValid())
+        return;
+    if (status.toInt() == 404 || !m_reply.hasRawHeader("Content-Length")
+        || !isInt32(m_reply.rawHeader("Content-Length"))
+        || !m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        fail();
+        return;
+    }
+    m_state = State::Writing;
+}
+
+void Transfer::writeAvailable()
+{
+    char buffer[kChunkSize];
+    while (m_state == State::Writing) {
+        const qint64 size = m_reply.read(buffer, kChunkSize);
+        if (size <= 0)
+            return;
+        if (m_file.write(buffer, size) != size) {
+            fail();
+            return;
+        }
+        if (m_options.onChunk)
+            m_options.onChunk(size);
+    }
+}
+
+void Transfer::finish()
+{
+    if (m_state == State::Waiting)
+        checkHeaders();
+    writeAvailable();
+    if (m_state != State::Writing) {
+        fail();  // no headers at all (no connection, time-out) or already failed
+        return;
+    }
+    const QNetworkReply::NetworkError error = m_reply.error();
+    m_file.close();
+    if ((error != QNetworkReply::NoError && !isStatusError(error))
+        || m_file.error() != QFileDevice::NoError) {
+        fail();
+        return;
+    }
+    m_state = State::Done;
+    m_timer.stop();
+    m_loop.quit();
+}
+
+void Transfer::fail()
+{
+    if (m_state == State::Waiting || m_state == State::Writing) {
+        m_state = State::Failed;
+        m_timer.stop();
+        m_file.close();
+    }
+    // The reply is not aborted here: Download deletes it as soon as the loop ends,
+    // which stops the transfer without a second error from Qt.
+    m_loop.quit();
+}
+
+// After a failure nothing may be left at the target path: neither the part written
+// now nor a file of that name from an earlier run. A failure to delete escapes.
+void removeLeftFile(const QString& path)
+{
+    namespace fs = std::filesystem;
+    const fs::path target(QFile::encodeName(path).toStdString());
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(target, ec);
+    if (!ec && fs::exists(status) && !fs::is_directory(status))
+        fs::remove(target);
+}
+
+}  // namespace
+
+bool Download(const QString& url, const QString& path)
+{
+    return Download(url, path, DownloadOptions{});
+}
+
+bool Download(const QString& url, const QString& path, const DownloadOptions& options)
+{
+    bool answer = false;
+    {
+        QNetworkAccessManager manager;
+        manager.setProxyFactory(new SystemProxies);
+        const std::unique_ptr<QNetworkReply> reply(manager.get(makeRequest(url)));
+        reply->setReadBufferSize(kReplyBufferSize);
+        Transfer transfer(*reply, path, options);
+        answer = transfer.run();
+    }  // the file, the reply and the connection are closed here
+    if (!answer)
+        removeLeftFile(path);
+    return answer;
+}
+
+}  // namespace quarlo

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+namespace quarlo {
+
+struct DownloadOptions {
+    // No answer to the connection (name look-up, connect, request sent) within this time
+    // is a failure, so that a dead server cannot hang start-up.
+    std::chrono::milliseconds connectTimeout{15000};
+    // Once connected, no byte for this long is a failure.
+    std::chrono::milliseconds idleTimeout{30000};
+    // Called after each chunk of the body is written, with its size (at most 2048).
+    std::function<void(qsizetype)> onChunk;
+};
+
+// Fetches `url` with an HTTP GET ("Kavatune" agent, never from a cache, system proxy,
+// redirects followed) and writes the reply's body to the file at `path`, emptied first.
+// Runs a local event loop until the transfer ends, so pending events keep running
+// meanwhile (another Download may start from one of them).
+//
+// Answers true when the whole body was written, whatever the status (a 500 page is
+// stored too), except:
+// - status 404, no Content-Length header, or a Content-Length that is not a signed
+//   32-bit integer: false, the body is not read;
+// - no connection, a time-out, a read failing mid-body, the file not writable: false.
+// On false a file left at `path` (by this call or an earlier one) is deleted; a failure
+// to delete it escapes as std::filesystem::filesystem_error and the file stays.
+// Reports nothing to the user.
+bool Download(const QString& url, const QString& path);
+bool Download(const QString& url, const QString& path, const DownloadOptions& options);
+
+}  // namespace quarlo

@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#include "update/download.h"
+#include "support/fixtures.h"
+#include "support/httpserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <filesystem>
+#include <optional>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace quarlo {
+namespace {
+
+using test::Framing;
+using test::HttpReply;
+using namespace std::chrono_literals;
+
+// Binary bytes, CR, LF and NUL included, so that nothing is translated on the way.
+QByteArray bodyOf(int size)
+{
+    QByteArray body(size, '\0');
+    for (int i = 0; i < size; ++i)
+        body[i] = char((i * 7919 + i / 256) & 0xff);
+    return body;
+}
+
+const QByteArray kStale = QByteArray("left by an earlier run\n").repeated(400);
+
+class DownloadTest : public ::testing::Test {
+protected:
+    DownloadTest()
+    {
+        options.connectTimeout = 5s;
+        options.idleTimeout = 2s;
+        options.onChunk = [this](qsizetype size) { chunks.append(size); };
+    }
+
+    bool fetch(const QByteArray& path) { return Download(server.url(QString::fromLatin1(path)), target, options); }
+    std::optional<QByteArray> stored() const
+    {
+        return QFile::exists(target) ? std::optional(test::readFile(target)) : std::nullopt;
+    }
+
+    QTemporaryDir dir;
+    QString target = dir.filePath(QStringLiteral("out.bin"));
+    test::HttpServer server;
+    DownloadOptions options;
+    QList<qsizetype> chunks;
+};
+
+struct Case {
+    const char* name;
+    HttpReply reply;
+    bool stale;  // a file of that name lies at the target before the call
+    bool answer;
+    std::optional<QByteArray> stored;  // nothing: no file remains
+};
+
+TEST_F(DownloadTest, OutcomeFollowsTheReply)
+{
+    const QByteArray body = bodyOf(5000);
+    const Case cases[] = {
+        {"200 in odd pieces", HttpReply::ok(body).inPieces({1, 777, 2049, 3, 1500}), false, true, body},
+        {"200 at once", HttpReply::ok(body), false, true, body},
+        {"404 deletes an older file", HttpReply::withStatus(404, "no such page"), true, false, {}},
+        {"500 page is stored", HttpReply::withStatus(500, "<h1>Oops</h1>"), false, true, "<h1>Oops</h1>"},
+        {"401 page is stored", HttpReply::withStatus(401, "who are you"), false, true, "who are you"},
+        {"chunked, no Content-Length", HttpReply::ok(body).framed(Framing::Chunked).inPieces({1000}),
+         true, false, {}},
+        {"no Content-Length, ends at close", HttpReply::ok(body).framed(Framing::UntilClose), false,
+         false, {}},
+        {"Content-Length 0", HttpReply::ok({}), false, true, QByteArray()},
+        {"Content-Length not a number", HttpReply::ok("abc").framed(Framing::ContentLength, "three"),
+         true, false, {}},
+        {"Content-Length beyond 32 bits",
+         HttpReply::ok("abc").framed(Framing::ContentLength, "4294967296"), false, false, {}},
+        {"connection dropped mid-body", HttpReply::ok(body).inPieces({700}).droppedAfter(2100), true,
+         false, {}},
+        {"server never answers", HttpReply::never(), true, false, {}},
+        {"longer older file is cut to the body", HttpReply::ok("new body"), true, true, "new body"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chunks.clear();
+        QFile::remove(target);
+        if (c.stale)
+            test::writeFile(target, kStale);
+        const QByteArray path = '/' + QByteArray(c.name).replace(' ', '-');
+        options.idleTimeout = c.reply.silent ? 300ms : 2s;
+        server.on(path, c.reply);
+
+        EXPECT_EQ(fetch(path), c.answer);
+        EXPECT_EQ(stored(), c.stored);
+        EXPECT_EQ(server.count(path), 1);
+        qsizetype total = 0;
+        for (qsizetype size : chunks) {
+            EXPECT_LE(size, 2048);
+            total += size;
+        }
+        if (c.answer) {
+            EXPECT_EQ(total, c.stored->size());
+        }
+    }
+}
+
+TEST_F(DownloadTest, EveryCallReachesTheServerAsKavatune)
+{
+    server.on("/ver.txt", HttpReply::ok("2.1.0"));
+    EXPECT_TRUE(fetch("/ver.txt?x=1"));
+    EXPECT_TRUE(fetch("/ver.txt?x=1"));
+
+    const QList<test::HttpRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 2);
+    for (const test::HttpRequest& r : requests) {
+        EXPECT_EQ(r.method, "GET");
+        EXPECT_EQ(r.target, "/ver.txt?x=1");
+        EXPECT_EQ(r.header("user-agent"), "Kavatune");
+        // Tells caches on the way (proxies) not to answer from a stored copy either.
+        EXPECT_EQ(r.header("cache-control"), "no-cache");
+    }
+}
+
+TEST_F(DownloadTest, FollowsARedirect)
+{
+    server.on("/old", HttpReply::withStatus(302, "moved").withHeader("Location", "/new"));
+    server.on("/new", HttpReply::ok("the new place"));
+    EXPECT_TRUE(fetch("/old"));
+    EXPECT_EQ(stored(), "the new place");
+    EXPECT_EQ(server.count("/new"), 1);
+}
+
+TEST_F(DownloadTest, UnreachableServerDeletesAnOlderFile)
+{
+    test::writeFile(target, kStale);
+    const QString url = QStringLiteral("http://127.0.0.1:%1/ver.txt").arg(test::closedPort());
+    EXPECT_FALSE(Download(url, target, options));
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(DownloadTest, UnwritableTargetFails)
+{
+    server.on("/ver.txt", HttpReply::ok("2.1.0"));
+    EXPECT_FALSE(Download(server.url(QStringLiteral("/ver.txt")),
+                          dir.filePath(QStringLiteral("missing/ver.tmp")), options));
+    QDir().mkdir(target);  // a folder in the way is not deleted
+    EXPECT_FALSE(fetch("/ver.txt"));
+    EXPECT_TRUE(QFileInfo(target).isDir());
+}
+
+// A download started by an event that runs while another waits between chunks goes to
+// its end; then the first one goes on to its own end.
+TEST_F(DownloadTest, ADownloadStartedMeanwhileRunsToItsEnd)
+{
+    const QByteArray outer = bodyOf(5000);
+    server.on("/outer", HttpReply::ok(outer).inPieces({500}, 5));
+    server.on("/inner", HttpReply::ok("inner body").inPieces({3}));
+    const QString innerTarget = dir.filePath(QStringLiteral("inner.bin"));
+    bool innerAnswer = false;
+    qsizetype outerBytes = 0;
+    qsizetype outerBytesAtInner = -1;
+    options.onChunk = [&](qsizetype size) {
+        if (outerBytes == 0) {
+            QTimer::singleShot(0, [&] {
+                outerBytesAtInner = outerBytes;
+                innerAnswer = Download(server.url(QStringLiteral("/inner")), innerTarget);
+            });
+        }
+        outerBytes += size;
+    };
+
+    EXPECT_TRUE(fetch("/outer"));
+    EXPECT_TRUE(innerAnswer);
+    EXPECT_LT(outerBytesAtInner, outer.size());  // the inner one ran in the middle
+    EXPECT_EQ(stored(), outer);
+    EXPECT_EQ(test::readFile(innerTarget), "inner body");
+}
+
+// Makes a file undeletable for the test's length: a read-only folder for a normal user,
+// the immutable flag for root (who may delete from read-only folders).
+class Undeletable {
+public:
+    explicit Undeletable(const QString& file) : m_file(file)
+    {
+        const QString folder = QFileInfo(file).absolutePath();
+        if (geteuid() != 0) {
+            m_folder = folder;
+            m_active = QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        } else {
+            m_active = setImmutable(true);
+        }
+    }
+    ~Undeletable()
+    {
+        if (!m_folder.isEmpty())
+            QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                | QFileDevice::ExeOwner);
+        else if (m_active)
+            setImmutable(false);
+    }
+    bool active() const { return m_active; }
+
+private:
+    bool setImmutable(bool on)
+    {
+        const int fd = ::open(QFile::encodeName(m_file).constData(), O_RDONLY);
+        int flags = 0;
+        bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return done;
+    }
+
+    QString m_file;
+    QString m_folder;
+    bool m_active = false;
+};
+
+TEST_F(DownloadTest, AFileThatCannotBeDeletedEscapesAsAFailure)
+{
+    test::writeFile(target, kStale);
+    const Undeletable lock(target);
+    if (!lock.active())
+        GTEST_SKIP() << "cannot make a file undeletable here";
+    EXPECT_THROW(fetch("/missing"), std::filesystem::filesystem_error);
+    EXPECT_EQ(stored(), kStale);
+}
+
+}  // namespace
+}  // namespace quarlo
