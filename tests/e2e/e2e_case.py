@@ -1,0 +1,125 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 Vexa
+"""Base class of the scenarios: one virtual desktop for the whole test process, a fresh
+sandbox per test, and on a failure a screenshot and the program's output kept aside.
+
+Settings come from the environment (run_e2e.py sets them from its arguments):
+QUARLO_BINARY (the built program), QUARLO_PROGRAM_FILES (files beside it, relative to its
+folder, separated by ":"), QUARLO_E2E_ARTIFACTS (where failures leave their traces).
+"""
+
+import atexit
+import os
+import shutil
+import unittest
+
+from desktop import Desktop
+from httpstub import LocalServer
+from langfile import LanguageTexts
+from quarlo_driver import Sandbox
+
+_desktop = None
+
+
+def shared_desktop():
+    global _desktop
+    if _desktop is None:
+        _desktop = Desktop(artifacts()).start()
+        atexit.register(_desktop.stop)
+    return _desktop
+
+
+def artifacts():
+    return os.path.abspath(os.environ.get("QUARLO_E2E_ARTIFACTS", "e2e-artifacts"))
+
+
+def binary():
+    path = os.environ.get("QUARLO_BINARY")
+    if not path or not os.path.isfile(path):
+        raise RuntimeError("set QUARLO_BINARY to the built program (got {!r})".format(path))
+    return path
+
+
+def program_files():
+    listed = os.environ.get("QUARLO_PROGRAM_FILES", "Langues/Francais.lng")
+    return [f for f in listed.split(":") if f]
+
+
+class _Witness:
+    """Stands between the test and its result: on a failure it takes the screenshot at
+    once, while the program is still on screen."""
+
+    def __init__(self, result, test):
+        self._result = result
+        self._test = test
+
+    def __getattr__(self, name):
+        return getattr(self._result, name)
+
+    def addFailure(self, test, err):
+        self._test.keep_traces()
+        self._result.addFailure(test, err)
+
+    def addError(self, test, err):
+        self._test.keep_traces()
+        self._result.addError(test, err)
+
+    def addSubTest(self, test, subtest, err):
+        if err is not None:
+            self._test.keep_traces()
+        self._result.addSubTest(test, subtest, err)
+
+
+class E2ETestCase(unittest.TestCase):
+    maxDiff = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = shared_desktop()
+
+    def setUp(self):
+        self._sandboxes = []
+        self._failed = False
+        self.fr = LanguageTexts(os.path.join(os.path.dirname(binary()), "Langues",
+                                             "Francais.lng"))
+
+    def tearDown(self):
+        for sandbox in self._sandboxes:
+            sandbox.cleanup(keep=self._failed)
+
+    def run(self, result=None):
+        if result is None:
+            return super().run(result)
+        return super().run(_Witness(result, self))
+
+    def sandbox(self):
+        box = Sandbox(self.desktop, binary(), program_files())
+        self._sandboxes.append(box)
+        return box
+
+    def start(self, *args, sandbox=None, **kwargs):
+        """Runs the program in `sandbox` (a fresh one when None)."""
+        return (sandbox or self.sandbox()).start(*args, **kwargs)
+
+    def http_server(self, routes=None):
+        """A local stand-in web server for this test (see httpstub.LocalServer)."""
+        server = LocalServer(routes).__enter__()
+        self.addCleanup(server.stop)
+        return server
+
+    def keep_traces(self):
+        """Keeps a screenshot, the program's output and its sandbox for each failure."""
+        self._failed = True
+        self._traces = getattr(self, "_traces", 0) + 1
+        name = "{}.{}.{}".format(type(self).__name__, self._testMethodName, self._traces)
+        os.makedirs(artifacts(), exist_ok=True)
+        try:
+            print("\nscreenshot:", self.desktop.screenshot(name))
+        except Exception as e:  # a failed screenshot must not hide the failure
+            print("\nno screenshot:", e)
+        for sandbox in getattr(self, "_sandboxes", []):
+            print("sandbox kept:", sandbox.root)
+            for app in sandbox.apps:
+                target = os.path.join(artifacts(), name + "." + os.path.basename(app.log))
+                shutil.copyfile(app.log, target)
+                print("program output:", target)

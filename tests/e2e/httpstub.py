@@ -1,0 +1,75 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 Vexa
+"""A stand-in for the maker's web server, on 127.0.0.1 only: it answers GET requests from
+a table and records each request, for the update check and the error report."""
+
+import collections
+import http.server
+import threading
+import urllib.parse
+
+from desktop import wait_until
+
+Request = collections.namedtuple("Request", "path query headers")
+
+
+class LocalServer:
+    """`routes` maps a path ("/ver.txt") to the body (bytes or str) of a 200 answer, or to
+    a (status, body) pair; any other path gets 404. Use it in a `with` block."""
+
+    def __init__(self, routes=None):
+        self.routes = dict(routes or {})
+        self.requests = []
+        self._lock = threading.Lock()
+        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), self._handler())
+        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
+
+    def __enter__(self):
+        self._thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    def stop(self):
+        if self._thread.is_alive():
+            self._server.shutdown()
+        self._server.server_close()
+
+    def url(self, path="/"):
+        return "http://127.0.0.1:{}/{}".format(self._server.server_address[1], path.lstrip("/"))
+
+    def requested(self, path):
+        with self._lock:
+            return [r for r in self.requests if r.path == path]
+
+    def wait_request(self, path, timeout=None):
+        """Waits for a request of `path`; gives the first one."""
+        return wait_until(lambda: self.requested(path), "a request of " + path, timeout)[0]
+
+    def _answer(self, handler):
+        parts = urllib.parse.urlsplit(handler.path)
+        with self._lock:
+            self.requests.append(Request(parts.path, urllib.parse.parse_qs(parts.query),
+                                         dict(handler.headers.items())))
+            route = self.routes.get(parts.path)
+        status, body = route if isinstance(route, tuple) else (200, route)
+        if route is None:
+            status, body = 404, b"not found"
+        body = body.encode() if isinstance(body, str) else body
+        handler.send_response(status)
+        handler.send_header("Content-Length", str(len(body)))
+        handler.end_headers()
+        handler.wfile.write(body)
+
+    def _handler(self):
+        server = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                server._answer(self)
+
+            def log_message(self, *args):
+                pass
+
+        return Handler

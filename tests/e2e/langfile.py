@@ -1,0 +1,55 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 Vexa
+"""Reads a language file the way a user sees its texts: the expected captions and lines
+of a scenario come from the shipped file, not from copies pasted into the tests."""
+
+import re
+
+MAIN = "Vexa - Quarlo - Main"
+
+
+class LanguageTexts:
+    def __init__(self, path):
+        self._sections = {}
+        section = None
+        with open(path, encoding="utf-8") as f:
+            for line in re.split(r"\r\n|\r|\n", f.read()):
+                line = line.strip()
+                if line.startswith("[") and "]" in line:
+                    section = self._sections.setdefault(line[1:line.index("]")].strip().lower(),
+                                                        {})
+                elif section is not None and "=" in line and not line.startswith(";"):
+                    key, value = (part.strip() for part in line.split("=", 1))
+                    if len(value) >= 2 and value[0] == value[-1] and value[0] in "\"'":
+                        value = value[1:-1]
+                    section.setdefault(key.lower(), value)
+
+    def text(self, key, section=MAIN):
+        """The text as shown on screen: every %CRLF% is a line break."""
+        value = self._sections.get(section.lower(), {}).get(key.lower(), "")
+        return value.replace("%CRLF%", "\n")
+
+    def caption(self, key, section=MAIN):
+        """A caption as a screen reader names it: without its access-key ampersand."""
+        return re.sub(r"&(.)", r"\1", self.text(key, section))
+
+    # The lines of the history, as the game writes them.
+    def intro(self):
+        return self.text("Tester")
+
+    def judged(self, number, too_big):
+        return "\n{} {}".format(number, self.text("TpGd" if too_big else "TpPt"))
+
+    def win(self, tries):
+        return "\n{} {} {}\n".format(self.text("Gagne"), tries, self.text("Coups"))
+
+    def new_game(self):
+        return "\n\n" + self.text("NewGame2")
+
+    def level_path(self, index):
+        """Menu path of the level item `index` (0 for 1 to 10 ... 4 for 1 to 100000)."""
+        return (self.caption("Options"), self.caption("Niveau"),
+                self.caption(("10", "100", "1000", "10000", "100000")[index]))
+
+    def file_path(self, key):
+        return (self.caption("Fichier"), self.caption(key))

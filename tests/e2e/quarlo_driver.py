@@ -1,0 +1,285 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 Vexa
+"""Drives the real Quarlo from outside, as a user does: through its accessibility tree
+(what a screen reader reads) for finding and reading widgets, and through real keys and
+clicks (xdotool) where a user would type or click.
+
+A `Sandbox` is one user's world: a program folder holding a copy of the built program
+and its files, a home, a configuration folder and a runtime folder. `Sandbox.start()`
+runs the program in it and gives an `App`.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+
+from a11y import Window, action_index, children, find, states, text_of
+from desktop import Atspi, wait_until, spawn, stop, watch
+import x11
+
+PROGRAM_NAME = "quarlo"
+_DROPPED = ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "QT_QPA_PLATFORMTHEME", "SESSION_MANAGER",
+            "QT_ACCESSIBILITY", "LANGUAGE", "LC_ALL", "LC_NUMERIC", "LC_MESSAGES", "http_proxy",
+            "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY")
+
+
+class App:
+    """One run of the program."""
+
+    def __init__(self, sandbox, proc, log):
+        self.sandbox = sandbox
+        self.desktop = sandbox.desktop
+        self.proc = proc
+        self.log = log
+        self._root = None
+
+    # Finding things.
+    def root(self):
+        if self._root is None:
+            self._root = wait_until(self._find_root, "the program in the accessibility tree")
+        return self._root
+
+    def _find_root(self):
+        if self.proc.poll() is not None:
+            raise AssertionError("the program ended with {} before it showed".format(
+                self.proc.returncode))
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            try:
+                if app is not None and app.get_process_id() == self.proc.pid:
+                    return app
+            except Exception:  # an application that went away meanwhile
+                continue
+        return None
+
+    def windows(self):
+        root = self.root()
+        found = []
+        for i in range(root.get_child_count()):
+            child = root.get_child_at_index(i)
+            if child is not None and "showing" in states(child):
+                found.append(Window(self, child))
+        return found
+
+    def window(self, title=None, roles=None, timeout=None):
+        """Waits for a shown top-level window by title and/or role names."""
+        def match():
+            for w in self.windows():
+                if (title is None or w.title == title) and (roles is None or w.role in roles):
+                    return w
+            return None
+        return wait_until(match, "a window titled {!r}".format(title), timeout)
+
+    def main_window(self):
+        return self.window("Quarlo", ("frame",))
+
+    def box(self, title=None, timeout=None):
+        """Waits for a message box."""
+        return self.window(title, ("alert", "dialog"), timeout)
+
+    def boxes(self):
+        return [w for w in self.windows() if w.role in ("alert", "dialog")]
+
+    def menu_item(self, *path):
+        node = find(self.main_window().acc, "menu bar")
+        for caption in path:
+            if node.get_role_name() == "menu item":
+                node = children(node, "popup menu")[0]
+            items = children(node, "menu item")
+            named = [c for c in items if c.get_name() == caption]
+            if not named:
+                raise LookupError("no menu item {!r} among {}".format(
+                    caption, [c.get_name() for c in items]))
+            node = named[0]
+        return node
+
+    def checked(self, *path):
+        return "checked" in states(self.menu_item(*path))
+
+    def enabled(self, *path):
+        return "enabled" in states(self.menu_item(*path))
+
+    def entry(self):
+        return find(self.main_window().acc, "text", has=("editable",), lacks=("multi-line",))
+
+    def history(self):
+        return find(self.main_window().acc, "text", has=("multi-line",))
+
+    def history_text(self):
+        return text_of(self.history())
+
+    def entry_text(self):
+        return text_of(self.entry())
+
+    def try_button(self):
+        return find(self.main_window().acc, "push button")
+
+    # Acting.
+    def pick(self, *path):
+        """Chooses a menu item. The call does not wait for the item's handler, which may
+        be held up by a modal box: poll for its effect."""
+        item = self.menu_item(*path)
+        self.desktop.do_action_no_reply(item, action_index(item, "Press"))
+
+    def press(self, button):
+        """Presses a button through its accessible action (it takes effect a little later)."""
+        button.do_action(action_index(button, "Press"))
+
+    def x_window(self, title):
+        def match():
+            with x11.Display(self.desktop.display) as dpy:
+                for window, name in dpy.windows_of(self.proc.pid):
+                    if name == title:
+                        return window
+            return None
+        return wait_until(match, "the X window {!r}".format(title))
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *map(str, args)], env=self.desktop.env, check=True,
+                       timeout=30, stdout=subprocess.DEVNULL)
+
+    def click(self, acc, window=None):
+        """A real left click in the middle of a widget."""
+        window = window or self.main_window()
+        self.xdotool("windowfocus", self.x_window(window.title))
+        box = acc.get_extents(Atspi.CoordType.SCREEN)
+        self.xdotool("mousemove", box.x + box.width // 2, box.y + box.height // 2, "click", 1)
+
+    def focus(self, acc, window=None):
+        """Gives a widget the keyboard focus with a click, as a user does. Always a click:
+        the program may believe its window active while the X focus is elsewhere."""
+        self.click(acc, window)
+        wait_until(lambda: "focused" in states(acc), "the keyboard focus")
+
+    def keys(self, *names):
+        """Real key presses (xdotool key names) into the focused widget."""
+        self.xdotool("key", "--delay", 20, *names)
+
+    def type_into(self, acc, text, window=None):
+        """Replaces the text of a single-line box by typing, as a user does."""
+        self.focus(acc, window)
+        self.keys("ctrl+a", "BackSpace")
+        wait_until(lambda: text_of(acc) == "", "the box to empty")
+        if text:
+            self.xdotool("type", "--delay", 15, "--", text)
+        wait_until(lambda: text_of(acc) == text, "{!r} to be typed".format(text))
+
+    def guess(self, text):
+        """Types a guess, presses the try button with a real click and waits for the answer.
+        Gives the message box that the try raised, or None when the history changed."""
+        before = self.history_text()
+        self.type_into(self.entry(), text)
+        self.click(self.try_button())
+        return self.wait_answer(before)
+
+    def wait_answer(self, history_before):
+        """Waits for a message box (given) or a change of the history (None)."""
+        answer = wait_until(lambda: self.boxes() or self.history_text() != history_before,
+                            "an answer in a box or in the history")
+        return answer[0] if isinstance(answer, list) else None
+
+    # Ending.
+    def close(self):
+        """Presses the main window's close box."""
+        self.main_window().close()
+
+    def send_signal(self, sig=signal.SIGTERM):
+        self.proc.send_signal(sig)
+
+    def wait_exit(self, timeout=None):
+        wait_until(lambda: self.proc.poll() is not None, "the program to end", timeout)
+        return self.proc.returncode
+
+    def running(self):
+        return self.proc.poll() is None
+
+    def kill(self):
+        stop(self.proc)
+
+    def output(self):
+        with open(self.log, errors="replace") as f:
+            return f.read()
+
+
+class Sandbox:
+    """A program folder with a copy of the built program, and a user's own folders."""
+
+    def __init__(self, desktop, binary, program_files):
+        self.desktop = desktop
+        self.root = tempfile.mkdtemp(prefix="quarlo-e2e-")
+        watch("+", "folder", self.root)
+        self.program_dir = os.path.join(self.root, "program")
+        self.home = os.path.join(self.root, "home")
+        self.config_dir = os.path.join(self.home, ".config")
+        self.runtime_dir = os.path.join(self.root, "runtime")
+        self.apps = []
+        os.makedirs(self.program_dir)
+        os.makedirs(self.config_dir)
+        os.makedirs(self.runtime_dir, mode=0o700)
+        source = os.path.dirname(os.path.abspath(binary))
+        shutil.copy2(binary, os.path.join(self.program_dir, PROGRAM_NAME))
+        for relative in program_files:
+            self.write(relative, _read_bytes(os.path.join(source, relative)))
+
+    @property
+    def settings_file(self):
+        return os.path.join(self.config_dir, "Vexa", "Quarlo v2.ini")
+
+    def path(self, relative):
+        return os.path.join(self.program_dir, relative)
+
+    def write(self, relative, data, folder=None):
+        """Writes a file under the program folder (or `folder`); gives its path."""
+        path = os.path.join(folder or self.program_dir, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data.encode() if isinstance(data, str) else data)
+        return path
+
+    def write_stand_in(self, relative, marker="ran.txt"):
+        """An executable stand-in for an outside program (such as the updater): when
+        started, it writes its arguments to `marker` in the program folder and ends."""
+        path = self.write(relative, '#!/bin/sh\nprintf "%s\\n" "$@" > "{}"\n'.format(
+            self.path(marker)))
+        os.chmod(path, 0o755)
+        return path
+
+    def environment(self, extra=None):
+        env = {k: v for k, v in self.desktop.env.items() if k not in _DROPPED}
+        env.update(HOME=self.home, XDG_CONFIG_HOME=self.config_dir,
+                   XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
+                   XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
+                   XDG_RUNTIME_DIR=self.runtime_dir, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                   QT_QPA_PLATFORM="xcb", GSETTINGS_BACKEND="memory", LANG="C.UTF-8",
+                   no_proxy="127.0.0.1,localhost", NO_PROXY="127.0.0.1,localhost")
+        env.update(extra or {})
+        return env
+
+    def start(self, *args, env=None, wait_main=True):
+        """Runs the program with these command-line arguments. With `wait_main`, waits for
+        the main window and gives it the keyboard focus (nothing else would)."""
+        log = os.path.join(self.root, "output-{}.txt".format(len(self.apps) + 1))
+        with open(log, "wb") as out:
+            proc = spawn([os.path.join(self.program_dir, PROGRAM_NAME), *args],
+                         env=self.environment(env), stdout=out, cwd=self.home)
+        app = App(self, proc, log)
+        self.apps.append(app)
+        if wait_main:
+            main = app.main_window()
+            app.xdotool("windowfocus", app.x_window(main.title))
+        return app
+
+    def cleanup(self, keep=False):
+        for app in self.apps:
+            app.kill()
+        if not keep:
+            shutil.rmtree(self.root, ignore_errors=True)
+        watch("-", "folder", self.root)
+
+
+def _read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()

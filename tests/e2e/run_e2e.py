@@ -1,0 +1,47 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 Vexa
+"""Runs end-to-end scenarios against a built Quarlo on a private virtual desktop.
+
+    run_e2e.py --binary build/quarlo [--program-files Langues/Francais.lng:...]
+               [--artifacts DIR] [module[.Class[.test]] ...]
+
+Without names, runs every test_*.py beside this file.
+"""
+
+import argparse
+import os
+import signal
+import sys
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--program-files", default=None)
+    parser.add_argument("--artifacts", default=None)
+    parser.add_argument("names", nargs="*")
+    args = parser.parse_args()
+    os.environ["QUARLO_BINARY"] = os.path.abspath(args.binary)
+    if args.program_files is not None:
+        os.environ["QUARLO_PROGRAM_FILES"] = args.program_files
+    if args.artifacts:
+        os.environ["QUARLO_E2E_ARTIFACTS"] = args.artifacts
+    # A terminated run still stops its desktop and its programs (atexit).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
+    sys.path.insert(0, HERE)
+
+    loader = unittest.TestLoader()
+    suite = (loader.loadTestsFromNames(args.names) if args.names
+             else loader.discover(HERE, pattern="test_*.py", top_level_dir=HERE))
+    result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
+    failed = len(result.failures) + len(result.errors) + len(result.unexpectedSuccesses)
+    print("{} passed, {} failed".format(result.testsRun - failed, failed))
+    sys.exit(0 if result.wasSuccessful() else 1)
+
+
+if __name__ == "__main__":
+    main()
