@@ -7,6 +7,7 @@
 #include "persist/settings.h"
 #include "platform/modal.h"
 #include "platform/programfolder.h"
+#include "platform/twips.h"
 #include "report/procedures.h"
 #include "report/trap.h"
 
@@ -22,17 +23,6 @@
 
 namespace quarlo {
 namespace {
-
-// Places are designed in twips: 15 twips make one logical pixel.
-constexpr int px(int twips)
-{
-    return (twips + 7) / 15;
-}
-
-constexpr QRect twipRect(int left, int top, int width, int height)
-{
-    return {px(left), px(top), px(width), px(height)};
-}
 
 const QColor kGreen(0, 128, 0);
 

@@ -5,6 +5,7 @@
 #include "lang/langtext.h"
 #include "lang/languages.h"
 #include "platform/programfolder.h"
+#include "platform/twips.h"
 #include "report/procedures.h"
 #include "report/trap.h"
 
@@ -14,17 +15,6 @@
 
 namespace quarlo {
 namespace {
-
-// Places are designed in twips: 15 twips make one logical pixel.
-constexpr int px(int twips)
-{
-    return (twips + 7) / 15;
-}
-
-constexpr QRect twipRect(int left, int top, int width, int height)
-{
-    return {px(left), px(top), px(width), px(height)};
-}
 
 constexpr Qt::WindowFlags kToolWindow = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                         | Qt::WindowCloseButtonHint

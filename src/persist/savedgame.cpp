@@ -3,6 +3,7 @@
 #include "persist/savedgame.h"
 
 #include "game/numbers.h"
+#include "persist/conversions.h"
 #include "report/failure.h"
 
 #include <QFile>
@@ -57,41 +58,6 @@ private:
     const QByteArray& m_bytes;
     qsizetype m_pos = 0;
 };
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// A strict conversion: blanks around, an optional sign, digits with an optional
-// "." fraction, an optional exponent; nothing else, and not the empty text.
-double strictNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    const std::string s = t.toStdString();
-    size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
-    size_t digits = 0;
-    for (; i < s.size() && isDigit(s[i]); ++i)
-        ++digits;
-    if (i < s.size() && s[i] == '.')
-        for (++i; i < s.size() && isDigit(s[i]); ++i)
-            ++digits;
-    if (digits > 0 && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        size_t j = i + 1;
-        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
-            ++j;
-        const size_t expDigits = j;
-        while (j < s.size() && isDigit(s[j]))
-            ++j;
-        if (j > expDigits)
-            i = j;
-    }
-    if (digits == 0 || i != s.size())
-        throw Failure(err::kTypeMismatch);
-    // The whole text is one number now; the lenient reader gives its value, with
-    // Failure(Overflow) past the range of a double.
-    return GuessValue(t);
-}
 
 // The count is a signed 16-bit number: halves go to the even neighbour.
 qint16 triesFrom(const QString& line)
@@ -164,7 +130,7 @@ SavedGame parseSavedGame(const QByteArray& bytes)
     // Every history line counts, also after an empty first one.
     while (!lines.atEnd())
         game.history += QStringLiteral("\r\n") + lines.next();
-    game.secret = strictNumber(unscrambleDigits(scrambled));
+    game.secret = strictNumber(unscrambleDigits(scrambled).trimmed());
     return game;
 }
 
