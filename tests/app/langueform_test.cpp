@@ -4,6 +4,7 @@
 #include "lang/langtext.h"
 #include "lang/langueform.h"
 #include "report/failure.h"
+#include "support/configfolder.h"
 #include "support/fixedrandom.h"
 #include "support/fixtures.h"
 #include "support/scriptedmodal.h"
@@ -241,6 +242,25 @@ TEST(Langueform, AFailedChoiceIsReportedAndEnterTriesAgain)
     EXPECT_EQ(modal.boxes.size(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull()) << "closed and deleted after the choice";
+}
+
+
+TEST_F(LangueformTest, TheChoiceSurvivesARestartThroughTheSettingsFile)
+{
+    test::ConfigFolder config;  // no settings file yet: the first run's defaults
+    window = std::make_unique<MainWindow>();
+    ASSERT_TRUE(window->main_Load());
+    clickEntry(openChooser(), QStringLiteral("English"));
+    window->close();  // the ordinary shut-down writes the settings
+
+    LanguageFile.clear();
+    window = std::make_unique<MainWindow>();
+    ASSERT_TRUE(window->main_Load());
+    EXPECT_EQ(window->settings().Language, QStringLiteral("English"));
+    EXPECT_EQ(LanguageFile, languageFilePath(folder.path(), QStringLiteral("English")));
+    EXPECT_EQ(fileMenu(), QStringLiteral("&File"));
+    EXPECT_EQ(window->historyText(), QStringLiteral("Welcome"));
+    EXPECT_TRUE(modal.boxes.isEmpty());
 }
 
 }  // namespace
