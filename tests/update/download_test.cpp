@@ -102,7 +102,8 @@ TEST_F(DownloadTest, OutcomeFollowsTheReply)
 
         EXPECT_EQ(fetch(path), c.answer);
         EXPECT_EQ(stored(), c.stored);
-        EXPECT_EQ(server.count(path), 1);
+        // Qt may send a GET again when the server closes the connection under it.
+        EXPECT_GE(server.count(path), 1);
         qsizetype total = 0;
         for (qsizetype size : chunks) {
             EXPECT_LE(size, 2048);
