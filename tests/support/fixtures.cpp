@@ -4,6 +4,7 @@
 
 #include "lang/langtext.h"
 #include "platform/programfolder.h"
+#include "support/httpserver.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,10 @@ QByteArray readFile(const QString& path)
 ProgramFolder::ProgramFolder()
 {
     QDir(m_dir.path()).mkpath(QStringLiteral("Langues"));
+    writeFile(m_dir.filePath(QStringLiteral("Update.cfg")),
+              "url=http://127.0.0.1:" + QByteArray::number(closedPort())
+                  + "/latest.txt\r\nfile=version.txt\r\n");
+    writeFile(m_dir.filePath(QStringLiteral("version.txt")), "ver=2.0.0.1\r\n");
     setProgramFolder(m_dir.path());
 }
 

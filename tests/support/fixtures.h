@@ -14,7 +14,10 @@ void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 
 // A temporary program folder holding a Langues/ folder; the program folder and the
-// language file point into it for the fixture's lifetime.
+// language file point into it for the fixture's lifetime. Like the shipped folder it
+// holds Update.cfg and a version file, but the published version file is at a closed
+// port of 127.0.0.1: the update check at start finds nothing, quietly, and never
+// leaves the machine.
 class ProgramFolder {
 public:
     ProgramFolder();

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#include "update/versionfiles.h"
+
+#include "report/failure.h"
+
+#include <algorithm>
+
+namespace quarlo {
+namespace {
+
+constexpr int kPartMax = 32767;
+
+// The file's lines, each ending at a CR (with the LF right after it); a LF alone is
+// part of its line. A final line end opens no further line.
+QList<QByteArray> lines(const QByteArray& bytes, qsizetype wanted = -1)
+{
+    QList<QByteArray> found;
+    qsizetype pos = 0;
+    while (pos < bytes.size() && found.size() != wanted) {
+        qsizetype end = bytes.indexOf('\r', pos);
+        if (end < 0)
+            end = bytes.size();
+        found.append(bytes.mid(pos, end - pos));
+        pos = end + 1;
+        if (pos < bytes.size() && bytes[pos] == '\n')
+            ++pos;
+    }
+    return found;
+}
+
+// The text after its first `count` characters; a shorter text has none to drop.
+QString skipped(const QString& text, qsizetype count)
+{
+    if (text.size() < count)
+        throw Failure(err::kInvalidCall);
+    return text.mid(count);
+}
+
+int versionPart(QStringView part)
+{
+    if (part.isEmpty())
+        throw Failure(err::kTypeMismatch);
+    int value = 0;
+    for (QChar c : part) {
+        if (c < u'0' || c > u'9')
+            throw Failure(err::kTypeMismatch);
+        value = std::min(value * 10 + (c.unicode() - u'0'), kPartMax + 1);
+    }
+    if (value > kPartMax)
+        throw Failure(err::kOverflow);
+    return value;
+}
+
+}  // namespace
+
+UpdateConfig parseUpdateConfig(const QByteArray& bytes)
+{
+    const QList<QByteArray> first = lines(bytes, 2);
+    if (first.size() < 2)
+        throw Failure(err::kInputPastEnd);
+    return {skipped(QString::fromLocal8Bit(first[0]), 4),
+            skipped(QString::fromLocal8Bit(first[1]), 5)};
+}
+
+QString localVersionText(const QString& content)
+{
+    QString text = skipped(content, 4);
+    while (!text.isEmpty() && QStringView(u" \t\r\n").contains(text.back()))
+        text.chop(1);
+    return text;
+}
+
+std::optional<QString> remoteVersionText(const QByteArray& bytes)
+{
+    const QList<QByteArray> all = lines(bytes);
+    if (all.isEmpty())
+        return std::nullopt;
+    const QByteArray& last = all.back();
+    const qsizetype cut = last.indexOf(';');
+    return skipped(QString::fromLocal8Bit(cut < 0 ? last : last.first(cut)), 4);
+}
+
+Version parseVersion(const QString& text)
+{
+    Version version;
+    for (QStringView part : QStringView(text).split(u'.'))
+        version.append(versionPart(part));
+    return version;
+}
+
+int compareVersions(const Version& a, const Version& b)
+{
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const int left = i < a.size() ? a[i] : 0;
+        const int right = i < b.size() ? b[i] : 0;
+        if (left != right)
+            return left < right ? -1 : 1;
+    }
+    return 0;
+}
+
+}  // namespace quarlo

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+// The update check against a real local web server, in a real program folder.
+#include "update/updateavailable.h"
+#include "support/configfolder.h"
+#include "support/fixtures.h"
+#include "support/httpserver.h"
+#include "support/scriptedmodal.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quarlo {
+namespace {
+
+using test::HttpReply;
+
+// "error number/procedure number" of each error report shown, in order.
+QStringList reports(const test::ScriptedModal& modal)
+{
+    static const QRegularExpression id(QStringLiteral("^(-?\\d+)\\r\\n.*\\r\\nID : (\\d+)\\r\\n"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+    QStringList found;
+    for (const test::RecordedBox& b : modal.boxes) {
+        const QRegularExpressionMatch m = id.match(b.prompt);
+        found << (m.hasMatch() ? m.captured(1) + u'/' + m.captured(2) : QStringLiteral("?"));
+    }
+    return found;
+}
+
+class UpdateAvailableTest : public ::testing::Test {
+protected:
+    UpdateAvailableTest()
+    {
+        writeConfig("url=" + server.url(QStringLiteral("/latest.txt")).toLatin1()
+                    + "\r\nfile=version.txt\r\n");
+        writeLocal("ver=2.0.5\r\n");
+    }
+
+    void writeConfig(const QByteArray& bytes) { test::writeFile(file("Update.cfg"), bytes); }
+    void writeLocal(const QByteArray& bytes) { test::writeFile(file("version.txt"), bytes); }
+    QString file(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    bool check() { return UpdateAvailable(dir.path()); }
+    bool tmpLeft() const { return QFile::exists(file("ver.tmp")); }
+
+    QTemporaryDir dir;
+    test::HttpServer server;
+    test::ScriptedModal modal;
+};
+
+TEST_F(UpdateAvailableTest, TrueOnlyWhenThePublishedVersionIsNewer)
+{
+    struct Case {
+        const char* name;
+        QByteArray local;
+        QByteArray published;
+        bool newer;
+    } cases[] = {
+        {"newer", "ver=2.0.5", "ver=2.0.6\r\n", true},
+        {"same", "ver=2.0.6", "ver=2.0.6\r\n", false},
+        {"older", "ver=2.1.0\r\n", "ver=2.0.9\r\n", false},
+        {"2.0.10 after 2.0.9", "ver=2.0.9\r\n", "ver=2.0.10", true},
+        {"2.1 after 2.0.10", "ver=2.0.10\r\n", "ver=2.1", true},
+        {"last line, first field", "ver=2.0.5\r\n",
+         "ver=1.0;old\r\nver=2.0.6;https://www.vexa.example/setup;notes\r\n", true},
+        {"earlier lines do not count", "ver=2.0.5\r\n", "ver=9.9;x\r\nver=2.0.4;x\r\n", false},
+        {"empty published file", "ver=2.0.5\r\n", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeLocal(c.local);
+        server.on("/latest.txt", HttpReply::ok(c.published));
+        const int before = server.count("/latest.txt");
+        EXPECT_EQ(check(), c.newer);
+        EXPECT_EQ(server.count("/latest.txt"), before + 1);
+        EXPECT_FALSE(tmpLeft());
+        EXPECT_TRUE(modal.boxes.isEmpty());
+    }
+    const test::HttpRequest request = server.requests().back();
+    EXPECT_EQ(request.method, QByteArray("GET"));
+    EXPECT_EQ(request.header("user-agent"), QByteArray("Kavatune"));
+}
+
+TEST_F(UpdateAvailableTest, AFailedDownloadIsFalseAndReportsNothing)
+{
+    test::writeFile(file("ver.tmp"), "ver=9.9.9\r\n");  // left by an earlier check
+    EXPECT_FALSE(check());  // nothing scripted: 404
+    EXPECT_EQ(server.count("/latest.txt"), 1);
+    EXPECT_FALSE(tmpLeft());
+    EXPECT_TRUE(modal.boxes.isEmpty());
+
+    writeConfig("url=http://127.0.0.1:" + QByteArray::number(test::closedPort())
+                + "/latest.txt\r\nfile=version.txt\r\n");
+    EXPECT_FALSE(check());
+    EXPECT_TRUE(modal.boxes.isEmpty());
+}
+
+TEST_F(UpdateAvailableTest, FilesThatCannotBeReadAreReportedAndAnswerFalse)
+{
+    const QByteArray url = "url=" + server.url(QStringLiteral("/latest.txt")).toLatin1();
+    struct Case {
+        const char* name;
+        QByteArray config;  // empty: no Update.cfg
+        QByteArray local;   // empty: no local version file
+        QByteArray published;
+        QStringList reported;
+        bool downloads;
+        bool tmpStays;
+    } cases[] = {
+        {"no Update.cfg", {}, "ver=2.0.5", "ver=2.0.6", {"53/32"}, false, false},
+        {"Update.cfg of one line", url + "\r\n", "ver=2.0.5", "ver=2.0.6", {"62/32"}, false, false},
+        {"line 1 short", "url\r\nfile=version.txt\r\n", "ver=2.0.5", "ver=2.0.6", {"5/32"}, false,
+         false},
+        {"line 2 short", url + "\r\nfile\r\n", "ver=2.0.5", "ver=2.0.6", {"5/32"}, false, false},
+        // ReadWholeFile reports the missing file and gives the empty text, which has no
+        // four characters to drop.
+        {"no local version file", url + "\r\nfile=version.txt\r\n", {}, "ver=2.0.6",
+         {"53/33", "5/32"}, false, false},
+        {"local version not a number", url + "\r\nfile=version.txt\r\n", "ver=2.0.x", "ver=2.0.6",
+         {"13/32"}, false, false},
+        {"published version not a number", url + "\r\nfile=version.txt\r\n", "ver=2.0.5",
+         "ver=2.0.6 beta", {"13/32"}, true, true},
+        {"published part too large", url + "\r\nfile=version.txt\r\n", "ver=2.0.5",
+         "ver=2.0.40000", {"6/32"}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file("Update.cfg"));
+        QFile::remove(file("version.txt"));
+        QFile::remove(file("ver.tmp"));
+        modal.boxes.clear();
+        if (!c.config.isEmpty())
+            writeConfig(c.config);
+        if (!c.local.isEmpty())
+            writeLocal(c.local);
+        server.on("/latest.txt", HttpReply::ok(c.published));
+        const int before = server.count("/latest.txt");
+
+        EXPECT_FALSE(check());
+        EXPECT_EQ(reports(modal), c.reported);
+        EXPECT_EQ(server.count("/latest.txt"), before + (c.downloads ? 1 : 0));
+        EXPECT_EQ(tmpLeft(), c.tmpStays);
+    }
+}
+
+TEST_F(UpdateAvailableTest, FilesHeldByAnotherProcessStopTheCheckQuietly)
+{
+    server.on("/latest.txt", HttpReply::ok("ver=2.0.6\r\n"));
+    {
+        test::HeldByChild holder(file("Update.cfg"));
+        EXPECT_FALSE(check());
+        EXPECT_EQ(server.requests().size(), 0);
+    }
+    // The download goes into the file the other process has open; it stays.
+    test::writeFile(file("ver.tmp"), "old");
+    test::HeldByChild holder(file("ver.tmp"));
+    EXPECT_FALSE(check());
+    EXPECT_EQ(server.count("/latest.txt"), 1);
+    EXPECT_EQ(test::readFile(file("ver.tmp")), QByteArray("ver=2.0.6\r\n"));
+    EXPECT_TRUE(modal.boxes.isEmpty());
+}
+
+}  // namespace
+}  // namespace quarlo
