@@ -204,6 +204,10 @@ class App:
             return f.read()
 
 
+# Port 9 (discard) on this machine: nothing listens, a connection is refused at once.
+CLOSED_LOCAL_URL = "http://127.0.0.1:9"
+
+
 class Sandbox:
     """A program folder with a copy of the built program, and a user's own folders."""
 
@@ -223,6 +227,17 @@ class Sandbox:
         shutil.copy2(binary, os.path.join(self.program_dir, PROGRAM_NAME))
         for relative in program_files:
             self.write(relative, _read_bytes(os.path.join(source, relative)))
+        # The shipped files name the maker's server; a test reaches nothing but this
+        # machine. A scenario that needs a server points these at its local stub.
+        self.point_update_check_at(CLOSED_LOCAL_URL + "/quarlo/latest.txt")
+        self.point_reports_at(CLOSED_LOCAL_URL + "/quarlo/bug.php")
+
+    def point_update_check_at(self, url):
+        """Update.cfg: the remote version file's address, then the local version file."""
+        self.write("Update.cfg", "url=" + url + "\r\nfile=version.txt\r\n")
+
+    def point_reports_at(self, url, access="TEST"):
+        self.write("Report.cfg", "[Report]\r\nUrl=" + url + "\r\nAcces=" + access + "\r\n")
 
     @property
     def settings_file(self):
