@@ -118,6 +118,12 @@ class Window:
         self.app.click(entry, self)
         wait_until(lambda: "selected" in states(entry), "'{}' to be selected".format(name))
 
+    def choose_entry(self, name, role="list item"):
+        """Clicks an entry of a list whose choice closes the window, and waits until it
+        has closed."""
+        self.app.click(find(self.acc, role, name), self)
+        wait_until(lambda: not self.showing(), "'{}' to close".format(self.title))
+
 
 def children(acc, role):
     found = (acc.get_child_at_index(i) for i in range(acc.get_child_count()))

@@ -13,7 +13,7 @@ import os
 import shutil
 import unittest
 
-from desktop import Desktop
+from desktop import Desktop, wait_until
 from httpstub import LocalServer
 from langfile import LanguageTexts
 from quarlo_driver import Sandbox
@@ -80,8 +80,13 @@ class E2ETestCase(unittest.TestCase):
     def setUp(self):
         self._sandboxes = []
         self._failed = False
-        self.fr = LanguageTexts(os.path.join(os.path.dirname(binary()), "Langues",
-                                             "Francais.lng"))
+        self.fr = self.texts("Francais")
+
+    @staticmethod
+    def texts(language):
+        """The texts of a shipped language file, by the language's name."""
+        return LanguageTexts(os.path.join(os.path.dirname(binary()), "Langues",
+                                          language + ".lng"))
 
     def tearDown(self):
         for sandbox in self._sandboxes:
@@ -106,6 +111,48 @@ class E2ETestCase(unittest.TestCase):
         server = LocalServer(routes).__enter__()
         self.addCleanup(server.stop)
         return server
+
+    # Reading the game's state off the menus.
+    def level_marks(self, app):
+        """The check marks of the five level items, from the first to the last."""
+        return [app.checked(*self.fr.level_path(i)) for i in range(5)]
+
+    def game_items(self, app):
+        """Whether New game and Save are enabled."""
+        return app.enabled(*self.fr.file_path("NewGame")), app.enabled(*self.fr.file_path("Save"))
+
+    # Playing by halving the interval that the judged guesses leave.
+    def current_game(self, history, texts=None):
+        """The guesses judged since the last new-game line of a history."""
+        texts = texts or self.fr
+        return texts.judged_guesses(history.rsplit(texts.text("NewGame2"), 1)[-1])
+
+    def halve(self, app, low, high, expected, judged=None, texts=None):
+        """Guesses the middle of [low, high], checking every history line, until the game
+        is won or, with `judged`, until the game under way has that many judged guesses;
+        a game won before that is followed by a new one. Gives the history and, for the
+        won game, its win box (still open) and its count of tries."""
+        fr = texts or self.fr
+        bounds = (low, high)
+        tries = len(self.current_game(expected, fr))
+        while judged is None or tries < judged:
+            guess = (low + high) // 2
+            box = app.guess(str(guess))
+            tries += 1
+            if box:
+                self.assertEqual((box.title, box.text()), (fr.text("Bravo"), fr.text("Msg3")))
+                if judged is None:
+                    return expected, box, tries
+                box.answer("OK")
+                expected += fr.win(tries) + fr.new_game()
+                wait_until(lambda: app.history_text() == expected, "the win line")
+                (low, high), tries = bounds, 0
+                continue
+            too_big = app.history_text() == expected + fr.judged(guess, True)
+            expected += fr.judged(guess, too_big)
+            self.assertEqual(app.history_text(), expected)
+            low, high = (low, guess - 1) if too_big else (guess + 1, high)
+        return expected, None, tries
 
     def keep_traces(self):
         """Keeps a screenshot, the program's output and its sandbox for each failure."""

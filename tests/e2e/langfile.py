@@ -6,6 +6,9 @@ of a scenario come from the shipped file, not from copies pasted into the tests.
 import re
 
 MAIN = "Vexa - Quarlo - Main"
+CHOOSER = "Vexa - Quarlo - Langue"
+RULES = "Vexa - Quarlo - Regles"
+ABOUT = "Vexa - Quarlo - About"
 
 
 class LanguageTexts:
@@ -46,6 +49,16 @@ class LanguageTexts:
     def new_game(self):
         return "\n\n" + self.text("NewGame2")
 
+    def judged_guesses(self, history):
+        """The guesses judged in a history, in order: (number, too big) pairs."""
+        too_big, too_small = self.text("TpGd"), self.text("TpPt")
+        found = []
+        for line in history.split("\n"):
+            number, _, verdict = line.partition(" ")
+            if number.isdigit() and verdict in (too_big, too_small):
+                found.append((int(number), verdict == too_big))
+        return found
+
     def level_path(self, index):
         """Menu path of the level item `index` (0 for 1 to 10 ... 4 for 1 to 100000)."""
         return (self.caption("Options"), self.caption("Niveau"),
@@ -53,3 +66,9 @@ class LanguageTexts:
 
     def file_path(self, key):
         return (self.caption("Fichier"), self.caption(key))
+
+    def options_path(self, key):
+        return (self.caption("Options"), self.caption(key))
+
+    def help_path(self, key):
+        return (self.caption("Aide"), self.caption(key))

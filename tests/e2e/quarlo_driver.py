@@ -20,6 +20,8 @@ from desktop import Atspi, wait_until, spawn, stop, watch
 import x11
 
 PROGRAM_NAME = "quarlo"
+CRLF = "\r\n"
+SETTINGS_SECTION = "[Vexa - Quarlo v2.0 - Config]"
 _DROPPED = ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "QT_QPA_PLATFORMTHEME", "SESSION_MANAGER",
             "QT_ACCESSIBILITY", "LANGUAGE", "LC_ALL", "LC_NUMERIC", "LC_MESSAGES", "http_proxy",
             "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY")
@@ -76,6 +78,19 @@ class App:
     def main_window(self):
         return self.window("Quarlo", ("frame",))
 
+    def shown_main_window(self):
+        """Waits for the main window at start-up; a box that comes first (a report of a
+        failed start-up step) fails at once, with its text."""
+        def match():
+            for w in self.windows():
+                if w.role in ("alert", "dialog"):
+                    raise AssertionError("a box came before the main window: {!r}\n{}".format(
+                        w.title, w.text()))
+                if w.title == "Quarlo" and w.role == "frame":
+                    return w
+            return None
+        return wait_until(match, "the main window")
+
     def box(self, title=None, timeout=None):
         """Waits for a message box."""
         return self.window(title, ("alert", "dialog"), timeout)
@@ -116,6 +131,11 @@ class App:
 
     def try_button(self):
         return find(self.main_window().acc, "push button")
+
+    def menu_titles(self):
+        """The captions of the menu bar, as a screen reader reads them."""
+        return [m.get_name() for m in children(find(self.main_window().acc, "menu bar"),
+                                                "menu item")]
 
     # Acting.
     def pick(self, *path):
@@ -243,6 +263,23 @@ class Sandbox:
     def settings_file(self):
         return os.path.join(self.config_dir, "Vexa", "Quarlo v2.ini")
 
+    def write_settings(self, language="Francais", level=11, update_at_start=False):
+        """A settings file in the form the program writes. Without the update check at
+        start-up by default: a scenario about something else must not wait for it."""
+        return self.write(os.path.basename(self.settings_file),
+                          settings_text(language, level, update_at_start),
+                          folder=os.path.dirname(self.settings_file))
+
+    def read_settings(self):
+        """The lines of the settings file, without their CR LF. Fails on a file that does not end each line with CR LF."""
+        data = _read_bytes(self.settings_file).decode()
+        if not data.endswith(CRLF):
+            raise AssertionError("the settings file does not end with CR LF: " + repr(data))
+        lines = data[:-len(CRLF)].split(CRLF)
+        if any("\r" in line or "\n" in line for line in lines):
+            raise AssertionError("a line break that is not CR LF: " + repr(data))
+        return lines
+
     def path(self, relative):
         return os.path.join(self.program_dir, relative)
 
@@ -283,7 +320,7 @@ class Sandbox:
         app = App(self, proc, log)
         self.apps.append(app)
         if wait_main:
-            main = app.main_window()
+            main = app.shown_main_window()
             app.xdotool("windowfocus", app.x_window(main.title))
         return app
 
@@ -293,6 +330,15 @@ class Sandbox:
         if not keep:
             shutil.rmtree(self.root, ignore_errors=True)
         watch("-", "folder", self.root)
+
+
+def settings_text(language, level, update_at_start):
+    """The eleven lines of a settings file, each ending in CR LF."""
+    lines = ["# Quarlo v2. Configuration", "# written by the end-to-end tests",
+             "# http://127.0.0.1/", "#", "# please do not edit.", "", SETTINGS_SECTION, "",
+             "Langue=" + language, "Niveau={}".format(level),
+             "UpdateAtStart=" + ("True" if update_at_start else "False")]
+    return "".join(line + CRLF for line in lines)
 
 
 def _read_bytes(path):
