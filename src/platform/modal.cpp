@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "platform/modal.h"
 
+#include "platform/installed.h"
+
 #include <QDebug>
 
 namespace quarlo {
@@ -19,20 +21,18 @@ public:
 };
 
 LogModal g_logModal;
-Modal* g_modal = &g_logModal;
+Installed<Modal> g_modal(g_logModal);
 
 }  // namespace
 
 Modal& modal()
 {
-    return *g_modal;
+    return g_modal.get();
 }
 
 Modal* installModal(Modal* m)
 {
-    Modal* previous = g_modal == &g_logModal ? nullptr : g_modal;
-    g_modal = m ? m : &g_logModal;
-    return previous;
+    return g_modal.install(m);
 }
 
 }  // namespace quarlo

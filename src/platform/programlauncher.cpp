@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "platform/programlauncher.h"
 
+#include "platform/installed.h"
 #include "report/failure.h"
 
 #include <QFileInfo>
@@ -19,20 +20,18 @@ public:
 };
 
 DetachedLauncher g_detached;
-ProgramLauncher* g_launcher = &g_detached;
+Installed<ProgramLauncher> g_launcher(g_detached);
 
 }  // namespace
 
 ProgramLauncher& programLauncher()
 {
-    return *g_launcher;
+    return g_launcher.get();
 }
 
 ProgramLauncher* installProgramLauncher(ProgramLauncher* launcher)
 {
-    ProgramLauncher* previous = g_launcher == &g_detached ? nullptr : g_launcher;
-    g_launcher = launcher ? launcher : &g_detached;
-    return previous;
+    return g_launcher.install(launcher);
 }
 
 void startProgram(const QString& program)

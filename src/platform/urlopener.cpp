@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "platform/urlopener.h"
 
+#include "platform/installed.h"
 #include "report/failure.h"
 
 #include <QDebug>
@@ -19,20 +20,18 @@ public:
 };
 
 LogUrlOpener g_logOpener;
-UrlOpener* g_opener = &g_logOpener;
+Installed<UrlOpener> g_opener(g_logOpener);
 
 }  // namespace
 
 UrlOpener& urlOpener()
 {
-    return *g_opener;
+    return g_opener.get();
 }
 
 UrlOpener* installUrlOpener(UrlOpener* opener)
 {
-    UrlOpener* previous = g_opener == &g_logOpener ? nullptr : g_opener;
-    g_opener = opener ? opener : &g_logOpener;
-    return previous;
+    return g_opener.install(opener);
 }
 
 void openLink(const QString& url)
