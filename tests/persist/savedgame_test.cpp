@@ -15,15 +15,7 @@
 namespace quarlo {
 namespace {
 
-int failureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Failure& f) {
-        return f.number();
-    }
-    return 0;
-}
+using test::failureOf;
 
 TEST(SavedGameFormat, TheDigitTableHasTenLettersThatNoNumberTextUses)
 {

@@ -20,6 +20,8 @@
 namespace quarlo {
 namespace {
 
+using test::failureOf;
+
 const QByteArray kDefaultFile =
     "# Quarlo v2. Configuration\r\n"
     "# Copyright (C) 2026 Vexa. All rights reserved.\r\n"
@@ -50,18 +52,6 @@ protected:
     {
         return QDir(config.path() + QStringLiteral("/Vexa")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
-    // The failure number thrown by `body`, or 0.
-    template <class Body>
-    int failureOf(Body body)
-    {
-        try {
-            body();
-        } catch (...) {
-            return pendingError().number;
-        }
-        return 0;
-    }
-
     test::ConfigFolder config;
     test::ScriptedModal modal;
 };

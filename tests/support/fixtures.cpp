@@ -4,6 +4,7 @@
 
 #include "lang/langtext.h"
 #include "platform/programfolder.h"
+#include "report/failure.h"
 #include "support/httpserver.h"
 
 #include <QDir>
@@ -13,6 +14,16 @@
 #include <stdexcept>
 
 namespace quarlo::test {
+
+int failureOf(const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (...) {
+        return pendingError().number;
+    }
+    return 0;
+}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {

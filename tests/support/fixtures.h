@@ -6,7 +6,13 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace quarlo::test {
+
+// The failure number `body` throws (standard exceptions mapped as the report maps
+// them), or 0 when it returns.
+int failureOf(const std::function<void()>& body);
 
 // Writes `bytes` to `path` exactly as given (no line-end translation), creating the
 // folders on the way.

@@ -12,16 +12,7 @@
 namespace quarlo {
 namespace {
 
-// The failure number `body` throws, or 0 when it returns.
-int failureOf(const std::function<void()>& body)
-{
-    try {
-        body();
-    } catch (const Failure& f) {
-        return f.number();
-    }
-    return 0;
-}
+using test::failureOf;
 
 TEST(VersionFiles, VersionsCompareAsDottedNumbers)
 {
