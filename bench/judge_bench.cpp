@@ -28,7 +28,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    quarlo::MainWindow window(QString(), std::make_unique<HighestSecret>());
+    quarlo::MainWindow window(quarlo::AppContext::forThisProgram(), std::make_unique<HighestSecret>());
     // Every judged line looks its texts up in the shipped French file, as in play.
     quarlo::LanguageFile = quarlo::languageFilePath(QStringLiteral(QUARLO_PROGRAM_DIR),
                                                     quarlo::kDefaultLanguage);

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 // The guess entry: whatever the player types is read as a number and written back.
 #include "game/numbers.h"
-#include "report/failure.h"
+#include "failure/failure.h"
 
 #include <QLocale>
 #include <QString>

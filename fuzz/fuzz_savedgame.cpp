@@ -3,7 +3,7 @@
 // Saved games come from anywhere: a file picked in the open dialog or named on the
 // command line.
 #include "persist/savedgame.h"
-#include "report/failure.h"
+#include "failure/failure.h"
 
 #include <QByteArray>
 

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 // The values of a hand-edited settings file: the update-at-start switch and the level.
 #include "persist/conversions.h"
-#include "report/failure.h"
+#include "failure/failure.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // The update check's files: the same bytes read as Update.cfg, as the local version
 // file and as the downloaded version file. Only the program's own failures may come
 // out, and every version read must hold parts from 0 to 32767.
-#include "report/failure.h"
+#include "failure/failure.h"
 #include "update/versionfiles.h"
 
 #include <QByteArray>

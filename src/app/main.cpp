@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Vexa
+#include "app/appcontext.h"
 #include "app/mainwindow.h"
 #include "app/qtmodal.h"
 #include "info/addresses.h"
 #include "info/artwork.h"
 #include "info/desktopurlopener.h"
-#include "platform/programfolder.h"
+#include "report/reporterror.h"
 #include "platform/quitsignals.h"
 
 #include <QApplication>
 #include <QScreen>
-#include <QStringList>
 
 int main(int argc, char* argv[])
 {
@@ -18,14 +18,17 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Quarlo"));
     QApplication::setOrganizationName(QStringLiteral("Vexa"));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(quarlo::address::kAppId));
-    QApplication::setWindowIcon(quarlo::programIcon(quarlo::programFolder()));
+    const quarlo::AppContext context =
+        quarlo::AppContext::forThisProgram(QApplication::arguments().mid(1).join(u' '));
+    QApplication::setWindowIcon(quarlo::programIcon(context.programFolder));
 
+    quarlo::installReportError(context.programFolder);
     quarlo::QtModal modal;
     quarlo::installModal(&modal);
     quarlo::DesktopUrlOpener opener;
     quarlo::installUrlOpener(&opener);
 
-    quarlo::MainWindow window(QApplication::arguments().mid(1).join(u' '));
+    quarlo::MainWindow window(context);
     if (!window.main_Load())
         return 0;
     window.adjustSize();

@@ -6,10 +6,9 @@
 #include "lang/langtext.h"
 #include "persist/settings.h"
 #include "platform/modal.h"
-#include "platform/programfolder.h"
 #include "platform/twips.h"
-#include "report/procedures.h"
-#include "report/trap.h"
+#include "failure/procedures.h"
+#include "failure/trap.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,13 +37,13 @@ constexpr const char* kLevelNames[5] = {"a", "b", "c", "d", "e"};
 
 }  // namespace
 
-MainWindow::MainWindow(const QString& commandLine, std::unique_ptr<RandomSource> random,
+MainWindow::MainWindow(AppContext context, std::unique_ptr<RandomSource> random,
                        QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                               | Qt::WindowSystemMenuHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_context(std::move(context))
     , m_random(random ? std::move(random) : std::make_unique<ClockRandom>())
-    , m_rules(*m_random)
-    , m_commandLine(commandLine)
+    , m_session(*m_random, [](const QString& key) { return LangText(kMainSection, key); })
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Quarlo"));
@@ -163,7 +162,7 @@ bool MainWindow::main_Load()
 {
     return trapOr(proc::main_Load, true, [this] {
         loadSettingsStep();
-        LanguageFile = languageFilePath(programFolder(), m_settings.Language);
+        LanguageFile = languageFilePath(m_context.programFolder, settings().Language);
         if (!updateAtStartStep())
             return false;
         ShowLevel();
@@ -177,14 +176,14 @@ void MainWindow::loadSettingsStep()
 {
     // A value that does not convert ends the whole load: main_Load reports it, and
     // the window opens with its design captions.
-    LoadSettings(m_settings);
+    LoadSettings(settings(), m_context.configFolder());
 }
 
 void MainWindow::commandLineStep()
 {
-    if (m_commandLine.isEmpty())
+    if (m_context.commandLine.isEmpty())
         return;
-    OpenGame(QString(m_commandLine).remove(u'"'));
+    OpenGame(QString(m_context.commandLine).remove(u'"'));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -200,7 +199,7 @@ void MainWindow::main_Unload()
             if (w != this && w->isVisible())
                 w->close();
         }
-        SaveSettings(m_settings);
+        SaveSettings(settings(), m_context.configFolder());
     });
 }
 
@@ -227,7 +226,7 @@ void MainWindow::langues()
     m_regles->setText(main("Regles"));
     m_apropos->setText(main("About"));
     m_label1->setText(main("Essayer"));
-    m_text1->setText(main("Tester"));
+    showChange(m_session.languageChanged());
     m_command1->setText(main("Lancer"));
     m_newgame1->setText(main("NewGame"));
     m_updateAtStart->setText(main("UpdateAtStart"));
@@ -242,7 +241,7 @@ void MainWindow::ShowLevel()
 {
     trap(proc::ShowLevel, [this] {
         for (int i = 0; i < 5; ++i) {
-            if (m_settings.Level == kLevelItems[i].level) {
+            if (settings().Level == kLevelItems[i].level) {
                 for (int j = 0; j < 5; ++j)
                     m_levels[j]->setChecked(j == i);
                 return;
@@ -263,54 +262,36 @@ void MainWindow::setGameItemsEnabled(bool enabled)
     m_sauvegarder->setEnabled(enabled);
 }
 
+// Shows what an action of the session changed, in the order the player sees it.
+void MainWindow::showChange(const SessionChange& change)
+{
+    if (change.box)
+        modal().messageBox(change.box->prompt, change.box->style, change.box->title);
+    if (change.history)
+        m_text1->setText(*change.history);
+    if (!change.append.isEmpty())
+        m_text1->append(change.append);
+    if (change.gameItems)
+        setGameItemsEnabled(*change.gameItems);
+    if (change.levelChanged)
+        ShowLevel();
+    if (change.clearEntry)
+        m_text2->clear();
+}
+
 void MainWindow::Command1_Click()
 {
-    trap(proc::Command1_Click, [this] {
-        const TryResult result = m_rules.judge(m_game, m_settings.Level, m_text2->text());
-        if (result.gameStarted)
-            setGameItemsEnabled(true);
-        switch (result.verdict) {
-        case Verdict::Empty:
-            box("Msg1", box::kCritical, "MsgErreur");
-            return;
-        case Verdict::OutOfRange:
-            box("Msg2", box::kCritical, "MsgErreur");
-            return;
-        case Verdict::TooBig:
-            m_text1->append(judgedLine(result.value, LangText(kMainSection, QStringLiteral("TpGd"))));
-            break;
-        case Verdict::TooSmall:
-            m_text1->append(judgedLine(result.value, LangText(kMainSection, QStringLiteral("TpPt"))));
-            break;
-        case Verdict::Found:
-            box("Msg3", box::kExclamation, "Bravo");
-            m_text1->append(winLine(LangText(kMainSection, QStringLiteral("Gagne")), m_game.Tries,
-                                    LangText(kMainSection, QStringLiteral("Coups"))));
-            newgame1_Click();
-            break;
-        }
-        m_text2->clear();
-    });
+    trap(proc::Command1_Click, [this] { showChange(m_session.tryGuess(m_text2->text())); });
 }
 
 void MainWindow::newgame1_Click()
 {
-    trap(proc::newgame1_Click, [this] {
-        if (!endGame(m_game))
-            return;
-        setGameItemsEnabled(false);
-        m_text1->append(newGameLine(LangText(kMainSection, QStringLiteral("NewGame2"))));
-    });
+    trap(proc::newgame1_Click, [this] { showChange(m_session.newGame()); });
 }
 
 void MainWindow::levelItem_Click(int index)
 {
-    trap(kLevelProcedures[index], [this, index] {
-        if (m_game.Tries != 0)
-            newgame1_Click();
-        m_settings.Level = kLevelItems[index].level;
-        ShowLevel();
-    });
+    trap(kLevelProcedures[index], [this, index] { showChange(m_session.chooseLevel(index)); });
 }
 
 void MainWindow::Text1_Change()

@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #pragma once
 
+#include "app/appcontext.h"
 #include "game/random.h"
-#include "game/rules.h"
-#include "game/state.h"
+#include "game/session.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -38,8 +38,7 @@ class Regles1;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // `commandLine`: the arguments after the program's name, joined with spaces.
-    explicit MainWindow(const QString& commandLine = {},
+    explicit MainWindow(AppContext context = AppContext::forThisProgram(),
                         std::unique_ptr<RandomSource> random = nullptr,
                         QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -54,8 +53,8 @@ public:
     void ShowLevel();
     void OpenGame(const QString& path);
 
-    Settings& settings() { return m_settings; }
-    Game& game() { return m_game; }
+    Settings& settings() { return m_session.settings(); }
+    Game& game() { return m_session.game(); }
     const QString& historyText() const;
 
     // Handlers, public so that the whole window can be driven from tests.
@@ -86,13 +85,13 @@ private:
     bool updateAtStartStep();
     void commandLineStep();
     void setGameItemsEnabled(bool enabled);
+    void showChange(const SessionChange& change);
     int box(const char* promptKey, int style, const char* titleKey);
+    QString updaterPath() const;
 
-    Settings m_settings;
-    Game m_game;
+    AppContext m_context;
     std::unique_ptr<RandomSource> m_random;
-    Rules m_rules;
-    QString m_commandLine;
+    Session m_session;
     // The file name the open and save dialogs share: the last one chosen in either.
     QString m_dialogFileName;
 

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Vexa
 // Saved games: File > Save, File > Open, and opening a game by its path.
-#include "app/historybox.h"
 #include "app/mainwindow.h"
 #include "lang/langtext.h"
 #include "persist/savedgame.h"
 #include "platform/modal.h"
-#include "report/procedures.h"
-#include "report/trap.h"
+#include "failure/procedures.h"
+#include "failure/trap.h"
 
 namespace quarlo {
 namespace {
@@ -25,14 +24,14 @@ FileDialogRequest dialogRequest(const char* titleKey, const QString& fileName)
 void MainWindow::Sauvegarder_Click()
 {
     trap(proc::Sauvegarder_Click, [this] {
-        if (m_game.Tries == 0)
+        const std::optional<SavedGame> game = m_session.toSave();
+        if (!game)
             return;
         const auto path = modal().saveFileName(dialogRequest("TitreSave", m_dialogFileName));
         if (!path)
             return;  // cancelled: nothing to report
         m_dialogFileName = *path;
-        writeSavedGame(*path, SavedGame{m_game.Secret, m_settings.Level, m_game.Tries,
-                                        m_text1->text()});
+        writeSavedGame(*path, *game);
     });
 }
 
@@ -52,13 +51,7 @@ void MainWindow::OpenGame(const QString& path)
 {
     trap(proc::OpenGame, [this, &path] {
         // The whole file is read and checked first: a damaged one changes nothing.
-        const SavedGame saved = readSavedGame(path);
-        m_settings.Level = saved.level;
-        m_game.Tries = saved.tries;
-        m_text1->setText(saved.history);
-        ShowLevel();
-        m_game.Secret = saved.secret;
-        setGameItemsEnabled(true);
+        showChange(m_session.open(readSavedGame(path)));
     });
 }
 

@@ -4,8 +4,8 @@
 #include "app/mainwindow.h"
 
 #include "lang/langueform.h"
-#include "report/procedures.h"
-#include "report/trap.h"
+#include "failure/procedures.h"
+#include "failure/trap.h"
 
 namespace quarlo {
 
@@ -18,7 +18,7 @@ void MainWindow::Langue1_Click()
             m_langueform->activateWindow();
             return;
         }
-        m_langueform = new Langueform(m_settings, [this] { langues(); }, this);
+        m_langueform = new Langueform(settings(), m_context.programFolder, [this] { langues(); }, this);
         m_langueform->centre(this);
         m_langueform->show();
     });

@@ -5,33 +5,28 @@
 
 #include "lang/langtext.h"
 #include "platform/modal.h"
-#include "platform/programfolder.h"
 #include "platform/programlauncher.h"
-#include "report/procedures.h"
-#include "report/trap.h"
+#include "failure/procedures.h"
+#include "failure/trap.h"
 #include "update/updateavailable.h"
 #include "util/files.h"
 
 #include <QAction>
 
 namespace quarlo {
-namespace {
-
-QString updaterPath()
+QString MainWindow::updaterPath() const
 {
-    return programFolder() + QStringLiteral("/Update.exe");
+    return m_context.programFolder + QStringLiteral("/Update.exe");
 }
-
-}  // namespace
 
 // False when the updater was started and the program must end at once. A failure
 // to start it escapes into the load, which reports it and skips the rest.
 bool MainWindow::updateAtStartStep()
 {
-    if (!m_settings.UpdateAtStart)
+    if (!settings().UpdateAtStart)
         return true;
     m_updateAtStart->setChecked(true);
-    if (!UpdateAvailable(programFolder()))
+    if (!UpdateAvailable(m_context.programFolder))
         return true;
     const QString prompt = LangText(kMainSection, QStringLiteral("UpdateMess1"))
         + QStringLiteral("\r\n\r\n") + LangText(kMainSection, QStringLiteral("UpdateMess2"));
@@ -47,7 +42,7 @@ void MainWindow::UpdateAtStart_Click()
 {
     trap(proc::UpdateAtStart_Click, [this] {
         const bool yes = box("OptUpd", box::kYesNo, "OptionsTitre") == box::kAnswerYes;
-        m_settings.UpdateAtStart = yes;
+        settings().UpdateAtStart = yes;
         m_updateAtStart->setChecked(yes);
     });
 }

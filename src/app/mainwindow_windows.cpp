@@ -7,10 +7,9 @@
 #include "info/apropos2.h"
 #include "info/regles1.h"
 #include "info/toolwindow.h"
-#include "platform/programfolder.h"
 #include "platform/urlopener.h"
-#include "report/procedures.h"
-#include "report/trap.h"
+#include "failure/procedures.h"
+#include "failure/trap.h"
 
 namespace quarlo {
 namespace {
@@ -45,7 +44,7 @@ void MainWindow::Regles_Click()
 void MainWindow::Apropos_Click()
 {
     trap(proc::Apropos_Click, [this] {
-        showOnce(m_apropos2, this, [this] { return new Apropos2(programFolder(), this); },
+        showOnce(m_apropos2, this, [this] { return new Apropos2(m_context.programFolder, this); },
                  &Apropos2::Apropos_Load);
     });
 }

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "game/numbers.h"
 
-#include "report/failure.h"
+#include "failure/failure.h"
 
 #include <QLocale>
 

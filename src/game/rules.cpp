@@ -3,7 +3,7 @@
 #include "game/rules.h"
 
 #include "game/numbers.h"
-#include "report/failure.h"
+#include "failure/failure.h"
 
 #include <cmath>
 #include <limits>

@@ -24,6 +24,14 @@ struct Game {
     qint16 Tries = 0;
 };
 
+// A saved game: everything a game under way needs to go on later.
+struct SavedGame {
+    double secret = 0;
+    double level = 0;
+    qint16 tries = 0;
+    QString history;  // the history text exactly, CR LF line breaks included
+};
+
 // The five level items: their bound and the language key of their caption.
 struct LevelItem {
     double level;

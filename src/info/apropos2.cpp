@@ -8,8 +8,8 @@
 #include "lang/langtext.h"
 #include "platform/twips.h"
 #include "platform/urlopener.h"
-#include "report/procedures.h"
-#include "report/trap.h"
+#include "failure/procedures.h"
+#include "failure/trap.h"
 #include "version.h"
 
 #include <QLabel>

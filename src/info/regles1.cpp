@@ -5,8 +5,8 @@
 #include "info/toolwindow.h"
 #include "lang/langtext.h"
 #include "platform/twips.h"
-#include "report/procedures.h"
-#include "report/trap.h"
+#include "failure/procedures.h"
+#include "failure/trap.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

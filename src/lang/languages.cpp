@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "lang/languages.h"
 
-#include "report/failure.h"
+#include "failure/failure.h"
 
 #include <QFile>
 

@@ -4,10 +4,9 @@
 
 #include "lang/langtext.h"
 #include "lang/languages.h"
-#include "platform/programfolder.h"
 #include "platform/twips.h"
-#include "report/procedures.h"
-#include "report/trap.h"
+#include "failure/procedures.h"
+#include "failure/trap.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -22,9 +21,11 @@ constexpr Qt::WindowFlags kToolWindow = Qt::Tool | Qt::CustomizeWindowHint | Qt:
 
 }  // namespace
 
-Langueform::Langueform(Settings& settings, std::function<void()> langues, QWidget* parent)
+Langueform::Langueform(Settings& settings, const QString& programFolder,
+                       std::function<void()> langues, QWidget* parent)
     : QWidget(parent, kToolWindow)
     , m_settings(settings)
+    , m_programFolder(programFolder)
     , m_langues(std::move(langues))
 {
     setObjectName(QStringLiteral("Langueform"));
@@ -64,7 +65,7 @@ void Langueform::Langueform_Load()
         setWindowTitle(LangText(kLangueSection, QStringLiteral("Langue")));
         m_label1->setText(LangText(kLangueSection, QStringLiteral("SelLangue")));
         m_list1->clear();
-        m_list1->addItems(languageNames(programFolder()));
+        m_list1->addItems(languageNames(m_programFolder));
         // No entry is current, so that gaining the focus chooses nothing and the
         // first arrow key selects (and so chooses) the first language.
         m_list1->setCurrentIndex(QModelIndex());
@@ -95,7 +96,7 @@ void Langueform::List1_Click()
         const QList<QListWidgetItem*> selected = m_list1->selectedItems();
         const QString language = selected.isEmpty() ? QString() : selected.front()->text();
         m_settings.Language = language;
-        LanguageFile = languageFilePath(programFolder(), language);
+        LanguageFile = languageFilePath(m_programFolder, language);
         m_langues();
         close();
     });

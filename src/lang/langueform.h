@@ -26,9 +26,11 @@ namespace quarlo {
 class Langueform : public QWidget {
     Q_OBJECT
 public:
-    // `settings` receives the choice; `langues` captions the main window again.
-    // The window is loaded (texts and list) at once, but not shown.
-    Langueform(Settings& settings, std::function<void()> langues, QWidget* parent = nullptr);
+    // `settings` receives the choice; the languages are those of `programFolder`;
+    // `langues` captions the main window again. The window is loaded (texts and
+    // list) at once, but not shown.
+    Langueform(Settings& settings, const QString& programFolder, std::function<void()> langues,
+               QWidget* parent = nullptr);
 
     // Sets the texts and fills the list anew; a failure is reported under the
     // window's Load and leaves what was done so far.
@@ -46,6 +48,7 @@ private:
     void itemActivated(QListWidgetItem* item);
 
     Settings& m_settings;
+    QString m_programFolder;
     std::function<void()> m_langues;
     QLabel* m_label1 = nullptr;
     QListWidget* m_list1 = nullptr;

@@ -3,8 +3,8 @@
 #include "lang/readini.h"
 
 #include "platform/profile.h"
-#include "report/procedures.h"
-#include "report/trap.h"
+#include "failure/procedures.h"
+#include "failure/trap.h"
 
 namespace quarlo {
 

@@ -3,7 +3,7 @@
 #include "persist/conversions.h"
 
 #include "game/numbers.h"
-#include "report/failure.h"
+#include "failure/failure.h"
 
 #include <QRegularExpression>
 

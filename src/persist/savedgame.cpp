@@ -4,11 +4,9 @@
 
 #include "game/numbers.h"
 #include "persist/conversions.h"
-#include "report/failure.h"
+#include "util/fileio.h"
+#include "failure/failure.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <charconv>
 #include <cmath>
@@ -19,7 +17,6 @@ namespace quarlo {
 namespace {
 
 constexpr char kCr = '\r';
-constexpr char kLf = '\n';
 
 // Shortest text that reads back as the same number, never in exponent form, so
 // that only digits, "-" and "." can stand in the file.
@@ -32,33 +29,6 @@ QByteArray decimalText(double value)
     return QByteArray(buffer, result.ptr - buffer);
 }
 
-// Hands out the file's lines: a line ends at a CR, and a LF right after that CR
-// belongs to the line end. A LF anywhere else is part of the line.
-class LineReader {
-public:
-    explicit LineReader(const QByteArray& bytes) : m_bytes(bytes) {}
-
-    bool atEnd() const { return m_pos >= m_bytes.size(); }
-
-    QString next()
-    {
-        if (atEnd())
-            throw Failure(err::kInputPastEnd);
-        qsizetype end = m_bytes.indexOf(kCr, m_pos);
-        if (end < 0)
-            end = m_bytes.size();
-        const QByteArray line = m_bytes.mid(m_pos, end - m_pos);
-        m_pos = end + 1;
-        if (m_pos < m_bytes.size() && m_bytes[m_pos] == kLf)
-            ++m_pos;
-        return QString::fromLocal8Bit(line);
-    }
-
-private:
-    const QByteArray& m_bytes;
-    qsizetype m_pos = 0;
-};
-
 // The count is a signed 16-bit number: halves go to the even neighbour.
 qint16 triesFrom(const QString& line)
 {
@@ -66,19 +36,6 @@ qint16 triesFrom(const QString& line)
     if (rounded < -32768 || rounded > 32767)
         throw Failure(err::kOverflow);
     return qint16(rounded);
-}
-
-// Why a file at `path` could not be opened.
-int openFailure(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.isDir())
-        return err::kPathFileAccess;
-    if (!QFileInfo(info.absolutePath()).isDir())
-        return err::kPathNotFound;
-    if (!info.exists())
-        return err::kFileNotFound;
-    return err::kPermissionDenied;
 }
 
 }  // namespace
@@ -121,40 +78,31 @@ QByteArray savedGameBytes(const SavedGame& game)
 
 SavedGame parseSavedGame(const QByteArray& bytes)
 {
-    LineReader lines(bytes);
-    const QString scrambled = lines.next();
+    const QList<QByteArray> lines = crLines(bytes);
+    auto line = [&lines](qsizetype i) {
+        if (i >= lines.size())
+            throw Failure(err::kInputPastEnd);
+        return QString::fromLocal8Bit(lines[i]);
+    };
+    const QString scrambled = line(0);
     SavedGame game;
-    game.level = GuessValue(lines.next());
-    game.tries = triesFrom(lines.next());
-    game.history = lines.next();
+    game.level = GuessValue(line(1));
+    game.tries = triesFrom(line(2));
+    line(3);
     // Every history line counts, also after an empty first one.
-    while (!lines.atEnd())
-        game.history += QStringLiteral("\r\n") + lines.next();
+    game.history = QString::fromLocal8Bit(lines.mid(3).join("\r\n"));
     game.secret = strictNumber(unscrambleDigits(scrambled).trimmed());
     return game;
 }
 
 SavedGame readSavedGame(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Failure(openFailure(path));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Failure(err::kDeviceIo);
-    return parseSavedGame(bytes);
+    return parseSavedGame(readFile(path));
 }
 
 void writeSavedGame(const QString& path, const SavedGame& game)
 {
-    const QByteArray bytes = savedGameBytes(game);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Failure(openFailure(path));
-    // Flushed here because commit() overlooks a write that fails while closing; the
-    // file left uncommitted is removed and the old one stays.
-    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
-        throw Failure(err::kDeviceIo);
+    writeFileAtomically(path, savedGameBytes(game));
 }
 
 }  // namespace quarlo

@@ -2,19 +2,13 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #pragma once
 
+#include "game/state.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
 namespace quarlo {
-
-// A saved game (".vqr"): everything a game under way needs to go on later.
-struct SavedGame {
-    double secret = 0;
-    double level = 0;
-    qint16 tries = 0;
-    QString history;  // the history text exactly, CR LF line breaks included
-};
 
 // The letters that stand for the digits 0 .. 9 in a saved secret, so that the
 // number cannot be read off the file at a glance. Ten distinct lower-case letters,

@@ -5,13 +5,12 @@
 #include "lang/langtext.h"
 #include "lang/readini.h"
 #include "persist/conversions.h"
-#include "report/failure.h"
+#include "failure/failure.h"
+#include "util/fileio.h"
 #include "util/files.h"
 
 #include <QFile>
-#include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <filesystem>
 #include <system_error>
@@ -23,11 +22,6 @@ const QString kFolder = QStringLiteral("Vexa/");
 const QString kFileName = QStringLiteral("Quarlo v2.ini");
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString currentPath()
-{
-    return settingsFilePath(SpecialFolder(kConfigFolder));
-}
-
 QString value(const QString& path, const char* key)
 {
     return expandLineBreaks(ReadIni(path, kSettingsSection, QString::fromLatin1(key)));
@@ -37,14 +31,6 @@ void createFolders(const QString& folder)
 {
     std::error_code ignored;  // a folder that cannot be made shows when the file opens
     std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), ignored);
-}
-
-// Why the new file could not be started: its folder is missing, or it may not be
-// written there.
-[[noreturn]] void throwOpenFailure(const QString& path)
-{
-    throw Failure(QFileInfo(path).absoluteDir().exists() ? err::kPathFileAccess
-                                                         : err::kPathNotFound);
 }
 
 }  // namespace
@@ -76,9 +62,9 @@ QByteArray settingsText(const Settings& settings)
     return text.toLocal8Bit();
 }
 
-void LoadSettings(Settings& settings)
+void LoadSettings(Settings& settings, const QString& configFolder)
 {
-    const QString path = currentPath();
+    const QString path = settingsFilePath(configFolder);
     if (path.isEmpty() || !FileExists(path) || FileLocked(path)) {
         settings = Settings{kDefaultLanguage, kDefaultLevel, true};
         return;
@@ -88,22 +74,16 @@ void LoadSettings(Settings& settings)
     settings.Level = strictNumber(value(path, "Niveau"));
 }
 
-void SaveSettings(const Settings& settings)
+void SaveSettings(const Settings& settings, const QString& configFolder)
 {
     const QByteArray text = settingsText(settings);
-    const QString path = currentPath();
+    const QString path = settingsFilePath(configFolder);
     if (path.isEmpty())
         throw Failure(err::kPathNotFound);
     if (!FileExists(path))
         createFolders(QFileInfo(path).path());
 
-    QSaveFile file(path);
-    // Unbuffered: a write that fails must fail here. A buffered write that fails
-    // only while commit() flushes still replaces the old file (Qt 6.4).
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throwOpenFailure(path);
-    if (file.write(text) != text.size() || !file.commit())
-        throw Failure(err::kDeviceIo);
+    writeFileAtomically(path, text);
 }
 
 }  // namespace quarlo

@@ -19,16 +19,18 @@ QString settingsFilePath(const QString& configFolder);
 // CR LF, in the locale's encoding.
 QByteArray settingsText(const Settings& settings);
 
-// Reads the settings file of the user's configuration folder into `settings`. When
+// Reads the settings file of the configuration folder `configFolder` (ending in a
+// separator, as SpecialFolder gives it; empty when there is none) into `settings`. When
 // there is no file, or another process holds it open, `settings` gets the defaults
 // (Francais, level 11, update at start) and nothing is reported. A value that does
 // not convert throws Failure(Type mismatch); the fields converted before it keep
 // their new values.
-void LoadSettings(Settings& settings);
+void LoadSettings(Settings& settings, const QString& configFolder);
 
-// Writes the settings file, creating its folder when missing. The new content goes
+// Writes the settings file into `configFolder`, creating its folder when missing.
+// No configuration folder: Failure(Path not found). The new content goes
 // to a temporary file beside it that replaces the old file only once complete, so a
 // failure leaves the old file as it was. Failures throw.
-void SaveSettings(const Settings& settings);
+void SaveSettings(const Settings& settings, const QString& configFolder);
 
 }  // namespace quarlo

@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "platform/profile.h"
 
-#include <QFile>
+#include "failure/failure.h"
+#include "util/fileio.h"
+
 #include <QStringView>
 
 namespace quarlo::platform {
@@ -23,10 +25,13 @@ QString readProfileString(const QString& section, const QString& key,
 {
     if (file.isEmpty())
         return defaultValue;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return defaultValue;
-    return findProfileValue(QString::fromLocal8Bit(f.readAll()), section, key, defaultValue);
+    QByteArray bytes;
+    try {
+        bytes = readFile(file);
+    } catch (const Failure&) {
+        return defaultValue;  // a file that cannot be read holds no value
+    }
+    return findProfileValue(QString::fromLocal8Bit(bytes), section, key, defaultValue);
 }
 
 QString findProfileValue(const QString& text, const QString& section, const QString& key,

@@ -3,7 +3,7 @@
 #include "platform/programlauncher.h"
 
 #include "platform/installed.h"
-#include "report/failure.h"
+#include "failure/failure.h"
 
 #include <QFileInfo>
 #include <QProcess>

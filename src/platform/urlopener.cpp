@@ -3,7 +3,7 @@
 #include "platform/urlopener.h"
 
 #include "platform/installed.h"
-#include "report/failure.h"
+#include "failure/failure.h"
 
 #include <QDebug>
 

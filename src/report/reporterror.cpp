@@ -4,7 +4,7 @@
 
 #include "lang/langtext.h"
 #include "platform/modal.h"
-#include "platform/programfolder.h"
+#include "failure/trap.h"
 #include "report/reportrequest.h"
 #include "update/download.h"
 
@@ -15,11 +15,14 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// Where Report.cfg lies; set once at start.
+QString g_programFolder;
+
 // Sends the report to the address in Report.cfg and keeps the server's reply in
 // erreur.txt. Without that address nothing is sent; a failed send is silent too.
 void sendReport(const PendingError& error, short procedure)
 {
-    const QString folder = programFolder();
+    const QString& folder = g_programFolder;
     const std::optional<ReportTarget> target = readReportTarget(folder);
     if (!target)
         return;
@@ -59,6 +62,17 @@ void ReportError(short procedure)
                                           box::kYesNo + box::kCritical, title);
     if (answer == box::kAnswerYes)
         sendReport(error, procedure);
+}
+
+void setReportFolder(const QString& programFolder)
+{
+    g_programFolder = programFolder;
+}
+
+void installReportError(const QString& programFolder)
+{
+    setReportFolder(programFolder);
+    installReporter(ReportError);
 }
 
 }  // namespace quarlo

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #pragma once
 
-#include "report/failure.h"
+#include "failure/failure.h"
 
 #include <QString>
 
@@ -20,5 +20,12 @@ QString reportPrompt(const PendingError& error, short procedure, const ReportTex
 // the localized report box naming `procedure`, and on Yes sends the report. With no
 // error pending it does nothing. Has no trap of its own.
 void ReportError(short procedure);
+
+// Where reports go: the address in Report.cfg of `programFolder`, the server's
+// reply kept there in erreur.txt.
+void setReportFolder(const QString& programFolder);
+
+// Makes ReportError the trap's reporter, sending reports as setReportFolder says.
+void installReportError(const QString& programFolder);
 
 }  // namespace quarlo

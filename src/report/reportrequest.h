@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #pragma once
 
-#include "report/failure.h"
+#include "failure/failure.h"
 
 #include <QString>
 

@@ -2,7 +2,8 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "update/versionfiles.h"
 
-#include "report/failure.h"
+#include "failure/failure.h"
+#include "util/fileio.h"
 
 #include <algorithm>
 
@@ -10,24 +11,6 @@ namespace quarlo {
 namespace {
 
 constexpr int kPartMax = 32767;
-
-// The file's lines, each ending at a CR (with the LF right after it); a LF alone is
-// part of its line. A final line end opens no further line.
-QList<QByteArray> lines(const QByteArray& bytes, qsizetype wanted = -1)
-{
-    QList<QByteArray> found;
-    qsizetype pos = 0;
-    while (pos < bytes.size() && found.size() != wanted) {
-        qsizetype end = bytes.indexOf('\r', pos);
-        if (end < 0)
-            end = bytes.size();
-        found.append(bytes.mid(pos, end - pos));
-        pos = end + 1;
-        if (pos < bytes.size() && bytes[pos] == '\n')
-            ++pos;
-    }
-    return found;
-}
 
 // The text after its first `count` characters; a shorter text has none to drop.
 QString skipped(const QString& text, qsizetype count)
@@ -56,7 +39,7 @@ int versionPart(QStringView part)
 
 UpdateConfig parseUpdateConfig(const QByteArray& bytes)
 {
-    const QList<QByteArray> first = lines(bytes, 2);
+    const QList<QByteArray> first = crLines(bytes, 2);
     if (first.size() < 2)
         throw Failure(err::kInputPastEnd);
     return {skipped(QString::fromLocal8Bit(first[0]), 4),
@@ -73,7 +56,7 @@ QString localVersionText(const QString& content)
 
 std::optional<QString> remoteVersionText(const QByteArray& bytes)
 {
-    const QList<QByteArray> all = lines(bytes);
+    const QList<QByteArray> all = crLines(bytes);
     if (all.isEmpty())
         return std::nullopt;
     const QByteArray& last = all.back();

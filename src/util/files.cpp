@@ -2,20 +2,18 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "util/files.h"
 
-#include "platform/fileholders.h"
-#include "report/failure.h"
-#include "report/procedures.h"
-#include "report/trap.h"
+#include "util/fileholders.h"
+#include "util/fileio.h"
+#include "failure/failure.h"
+#include "failure/procedures.h"
+#include "failure/trap.h"
 
 #include <QByteArray>
 #include <QFile>
 
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace quarlo {
 namespace {
@@ -33,47 +31,6 @@ QString withOneSeparator(QString folder)
     while (folder.endsWith(u'/'))
         folder.chop(1);
     return folder + u'/';
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-[[noreturn]] void throwErrno()
-{
-    throw std::system_error(errno, std::generic_category());
-}
-
-// Reads the file piece by piece into `bytes`, which keeps what was read when a
-// failure ends the reading.
-void readPieces(const QString& path, QByteArray& bytes)
-{
-    constexpr qsizetype kPiece = 1024;
-    const FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
-        throwErrno();
-    char piece[kPiece];
-    for (;;) {
-        const ssize_t count = ::read(fd.get(), piece, kPiece);
-        if (count == 0)
-            return;
-        if (count < 0 && errno != EINTR)
-            throwErrno();
-        if (count > 0)
-            bytes.append(piece, count);
-    }
 }
 
 }  // namespace
@@ -112,13 +69,13 @@ bool FileExists(const QString& path)
 bool FileLocked(const QString& path)
 {
     return trapOr(proc::FileLocked, false,
-                  [&] { return platform::heldByAnotherProcess(path); });
+                  [&] { return heldByAnotherProcess(path); });
 }
 
 QString ReadWholeFile(const QString& path)
 {
     QByteArray bytes;
-    trap(proc::ReadWholeFile, [&] { readPieces(path, bytes); });
+    trap(proc::ReadWholeFile, [&] { readFileInto(path, bytes); });
     return QString::fromLocal8Bit(bytes);
 }
 

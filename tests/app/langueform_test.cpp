@@ -3,7 +3,7 @@
 #include "app/mainwindow.h"
 #include "lang/langtext.h"
 #include "lang/langueform.h"
-#include "report/failure.h"
+#include "failure/failure.h"
 #include "support/configfolder.h"
 #include "support/fixedrandom.h"
 #include "support/fixtures.h"
@@ -63,7 +63,8 @@ protected:
         folder.useLanguage(QStringLiteral("English"), kEnglish);
         folder.useLanguage(kDefaultLanguage, kFrench);
         window = std::make_unique<MainWindow>(
-            QString(), std::make_unique<test::FixedRandom>(std::deque<double>{0.5}));
+            AppContext::forThisProgram(),
+            std::make_unique<test::FixedRandom>(std::deque<double>{0.5}));
         window->main_Load();
     }
 
@@ -224,7 +225,7 @@ TEST(Langueform, AFailedChoiceIsReportedAndEnterTriesAgain)
     folder.useLanguage(QStringLiteral("English"), kEnglish);
     Settings settings{kDefaultLanguage, 11, false};
     int captionings = 0;
-    auto* form = new Langueform(settings, [&] {
+    auto* form = new Langueform(settings, folder.path(), [&] {
         if (++captionings == 1)
             throw Failure(err::kFileNotFound);
     });

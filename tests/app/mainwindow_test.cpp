@@ -38,7 +38,7 @@ protected:
         folder.useLanguage(kDefaultLanguage, kTexts);
         auto fixed = std::make_unique<test::FixedRandom>(std::deque<double>{0.5});
         random = fixed.get();
-        window = std::make_unique<MainWindow>(QString(), std::move(fixed));
+        window = std::make_unique<MainWindow>(AppContext::forThisProgram(), std::move(fixed));
     }
 
     template <class T>

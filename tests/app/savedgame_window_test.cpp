@@ -91,7 +91,8 @@ protected:
 
     MainWindow& start(const QString& commandLine = {})
     {
-        window = std::make_unique<MainWindow>(commandLine, std::make_unique<test::FixedRandom>());
+        window = std::make_unique<MainWindow>(AppContext::forThisProgram(commandLine),
+                                              std::make_unique<test::FixedRandom>());
         window->main_Load();
         return *window;
     }

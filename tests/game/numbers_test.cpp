@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "game/numbers.h"
-#include "report/failure.h"
+#include "failure/failure.h"
 
 #include <QLocale>
 

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "lang/langtext.h"
 #include "support/fixtures.h"
-#include "support/scriptedmodal.h"
+#include "support/reportrecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 class LangTextTest : public ::testing::Test {
 protected:
     test::ProgramFolder folder;
-    test::ScriptedModal modal;
+    test::ReportRecorder recorder;
 };
 
 TEST_F(LangTextTest, TurnsMarkersIntoLineBreaks)
@@ -47,7 +47,7 @@ TEST_F(LangTextTest, TurnsMarkersIntoLineBreaks)
         SCOPED_TRACE(c.key);
         EXPECT_EQ(LangText(c.section, QString::fromLatin1(c.key)), QString::fromLatin1(c.text));
     }
-    EXPECT_TRUE(modal.boxes.isEmpty());
+    EXPECT_TRUE(recorder.reports.isEmpty());
 }
 
 TEST_F(LangTextTest, MissingFileOrNoFileYetGivesEmptyTextsWithoutReport)
@@ -56,7 +56,7 @@ TEST_F(LangTextTest, MissingFileOrNoFileYetGivesEmptyTextsWithoutReport)
     EXPECT_EQ(LangText(kMainSection, QStringLiteral("Msg1")), QString());
     LanguageFile.clear();
     EXPECT_EQ(LangText(kMainSection, QStringLiteral("Msg1")), QString());
-    EXPECT_TRUE(modal.boxes.isEmpty());
+    EXPECT_TRUE(recorder.reports.isEmpty());
 }
 
 TEST_F(LangTextTest, AFileEditedWhileRunningShowsItsNewTexts)

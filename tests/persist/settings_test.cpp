@@ -2,10 +2,11 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "persist/conversions.h"
 #include "persist/settings.h"
-#include "report/failure.h"
+#include "failure/failure.h"
 #include "support/configfolder.h"
 #include "support/fixtures.h"
-#include "support/scriptedmodal.h"
+#include "support/reportrecorder.h"
+#include "util/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,19 +54,19 @@ protected:
         return QDir(config.path() + QStringLiteral("/Vexa")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
     test::ConfigFolder config;
-    test::ScriptedModal modal;
+    test::ReportRecorder recorder;
 };
 
 TEST_F(SettingsTest, FirstRunUsesTheDefaultsAndCreatesTheFolder)
 {
     Settings settings;
-    LoadSettings(settings);
+    LoadSettings(settings, SpecialFolder(kConfigFolder));
     expectSettings(settings, kDefaults);
 
-    SaveSettings(settings);
+    SaveSettings(settings, SpecialFolder(kConfigFolder));
     EXPECT_EQ(settingsBytes(), kDefaultFile);
     EXPECT_EQ(vexaFolder(), QStringList{QStringLiteral("Quarlo v2.ini")}) << "no temporary file left";
-    EXPECT_TRUE(modal.boxes.isEmpty());
+    EXPECT_TRUE(recorder.reports.isEmpty());
 }
 
 TEST_F(SettingsTest, AFileHeldByAnotherProcessGivesTheDefaults)
@@ -73,9 +74,9 @@ TEST_F(SettingsTest, AFileHeldByAnotherProcessGivesTheDefaults)
     writeSettings("[Vexa - Quarlo v2.0 - Config]\r\nLangue=English\r\nNiveau=101\r\nUpdateAtStart=False\r\n");
     test::HeldByChild child(config.settingsFile());
     Settings settings;
-    LoadSettings(settings);
+    LoadSettings(settings, SpecialFolder(kConfigFolder));
     expectSettings(settings, kDefaults);
-    EXPECT_TRUE(modal.boxes.isEmpty());
+    EXPECT_TRUE(recorder.reports.isEmpty());
 }
 
 TEST_F(SettingsTest, ValuesConvertStrictly)
@@ -123,10 +124,11 @@ TEST_F(SettingsTest, ValuesConvertStrictly)
         writeSettings(file);
 
         Settings settings;
-        EXPECT_EQ(failureOf([&] { LoadSettings(settings); }), c.failure);
+        EXPECT_EQ(failureOf([&] { LoadSettings(settings, SpecialFolder(kConfigFolder)); }),
+                  c.failure);
         expectSettings(settings, c.expected);
     }
-    EXPECT_TRUE(modal.boxes.isEmpty()) << "the caller reports";
+    EXPECT_TRUE(recorder.reports.isEmpty()) << "the caller reports";
 }
 
 TEST_F(SettingsTest, LevelsAreWrittenAsShortestDecimalText)
@@ -163,15 +165,15 @@ TEST_F(SettingsTest, RewritesAreByteIdenticalWhateverTheFileHeld)
         QFile::remove(config.settingsFile());
         if (content)
             writeSettings(*content);
-        SaveSettings(settings);
+        SaveSettings(settings, SpecialFolder(kConfigFolder));
         EXPECT_EQ(settingsBytes(), expected);
         EXPECT_EQ(vexaFolder().size(), 1);
 
         Settings loaded;
-        LoadSettings(loaded);
+        LoadSettings(loaded, SpecialFolder(kConfigFolder));
         expectSettings(loaded, settings);
     }
-    EXPECT_TRUE(modal.boxes.isEmpty());
+    EXPECT_TRUE(recorder.reports.isEmpty());
 }
 
 TEST_F(SettingsTest, AFailedSaveLeavesTheOldFileAsItWas)
@@ -182,7 +184,8 @@ TEST_F(SettingsTest, AFailedSaveLeavesTheOldFileAsItWas)
     QFile::setPermissions(vexa, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
     {
         test::OrdinaryUserFiles ordinaryUser;
-        EXPECT_EQ(failureOf([] { SaveSettings(kDefaults); }), err::kPathFileAccess);
+        EXPECT_EQ(failureOf([] { SaveSettings(kDefaults, SpecialFolder(kConfigFolder)); }),
+                  err::kPermissionDenied);
     }
     QFile::setPermissions(vexa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(settingsBytes(), old);
@@ -201,7 +204,9 @@ TEST_F(SettingsTest, AWriteThatFailsHalfWayLeavesTheOldFileAsItWas)
     struct rlimit small = previous;
     small.rlim_cur = 64;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int failure = failureOf([] { SaveSettings({QStringLiteral("English"), 101, false}); });
+    const int failure = failureOf([] {
+        SaveSettings({QStringLiteral("English"), 101, false}, SpecialFolder(kConfigFolder));
+    });
     ::setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -216,7 +221,7 @@ TEST_F(SettingsTest, AFolderThatCannotBeMadeFailsTheSave)
     const QString blocker = config.path() + QStringLiteral("/blocker");
     test::writeFile(blocker, "x");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker + QStringLiteral("/config")));
-    EXPECT_EQ(failureOf([] { SaveSettings(kDefaults); }), err::kPathNotFound);
+    EXPECT_EQ(failureOf([] { SaveSettings(kDefaults, SpecialFolder(kConfigFolder)); }), err::kPathNotFound);
     EXPECT_EQ(test::readFile(blocker), QByteArray("x"));
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Vexa
-#include "report/procedures.h"
-#include "report/trap.h"
+#include "failure/failure.h"
+#include "failure/procedures.h"
+#include "failure/trap.h"
 #include "support/fixtures.h"
 #include "support/httpserver.h"
 #include "support/scriptedmodal.h"

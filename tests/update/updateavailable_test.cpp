@@ -5,7 +5,7 @@
 #include "support/configfolder.h"
 #include "support/fixtures.h"
 #include "support/httpserver.h"
-#include "support/scriptedmodal.h"
+#include "support/reportrecorder.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -17,19 +17,6 @@ namespace quarlo {
 namespace {
 
 using test::HttpReply;
-
-// "error number/procedure number" of each error report shown, in order.
-QStringList reports(const test::ScriptedModal& modal)
-{
-    static const QRegularExpression id(QStringLiteral("^(-?\\d+)\\r\\n.*\\r\\nID : (\\d+)\\r\\n"),
-                                       QRegularExpression::DotMatchesEverythingOption);
-    QStringList found;
-    for (const test::RecordedBox& b : modal.boxes) {
-        const QRegularExpressionMatch m = id.match(b.prompt);
-        found << (m.hasMatch() ? m.captured(1) + u'/' + m.captured(2) : QStringLiteral("?"));
-    }
-    return found;
-}
 
 class UpdateAvailableTest : public ::testing::Test {
 protected:
@@ -48,7 +35,7 @@ protected:
 
     QTemporaryDir dir;
     test::HttpServer server;
-    test::ScriptedModal modal;
+    test::ReportRecorder recorder;
 };
 
 TEST_F(UpdateAvailableTest, TrueOnlyWhenThePublishedVersionIsNewer)
@@ -77,7 +64,7 @@ TEST_F(UpdateAvailableTest, TrueOnlyWhenThePublishedVersionIsNewer)
         EXPECT_EQ(check(), c.newer);
         EXPECT_EQ(server.count("/latest.txt"), before + 1);
         EXPECT_FALSE(tmpLeft());
-        EXPECT_TRUE(modal.boxes.isEmpty());
+        EXPECT_TRUE(recorder.reports.isEmpty());
     }
     const test::HttpRequest request = server.requests().back();
     EXPECT_EQ(request.method, QByteArray("GET"));
@@ -90,12 +77,12 @@ TEST_F(UpdateAvailableTest, AFailedDownloadIsFalseAndReportsNothing)
     EXPECT_FALSE(check());  // nothing scripted: 404
     EXPECT_EQ(server.count("/latest.txt"), 1);
     EXPECT_FALSE(tmpLeft());
-    EXPECT_TRUE(modal.boxes.isEmpty());
+    EXPECT_TRUE(recorder.reports.isEmpty());
 
     writeConfig("url=http://127.0.0.1:" + QByteArray::number(test::closedPort())
                 + "/latest.txt\r\nfile=version.txt\r\n");
     EXPECT_FALSE(check());
-    EXPECT_TRUE(modal.boxes.isEmpty());
+    EXPECT_TRUE(recorder.reports.isEmpty());
 }
 
 TEST_F(UpdateAvailableTest, FilesThatCannotBeReadAreReportedAndAnswerFalse)
@@ -131,7 +118,7 @@ TEST_F(UpdateAvailableTest, FilesThatCannotBeReadAreReportedAndAnswerFalse)
         QFile::remove(file("Update.cfg"));
         QFile::remove(file("version.txt"));
         QFile::remove(file("ver.tmp"));
-        modal.boxes.clear();
+        recorder.reports.clear();
         if (!c.config.isEmpty())
             writeConfig(c.config);
         if (!c.local.isEmpty())
@@ -140,7 +127,7 @@ TEST_F(UpdateAvailableTest, FilesThatCannotBeReadAreReportedAndAnswerFalse)
         const int before = server.count("/latest.txt");
 
         EXPECT_FALSE(check());
-        EXPECT_EQ(reports(modal), c.reported);
+        EXPECT_EQ(recorder.reports, c.reported);
         EXPECT_EQ(server.count("/latest.txt"), before + (c.downloads ? 1 : 0));
         EXPECT_EQ(tmpLeft(), c.tmpStays);
     }
@@ -160,7 +147,7 @@ TEST_F(UpdateAvailableTest, FilesHeldByAnotherProcessStopTheCheckQuietly)
     EXPECT_FALSE(check());
     EXPECT_EQ(server.count("/latest.txt"), 1);
     EXPECT_EQ(test::readFile(file("ver.tmp")), QByteArray("ver=2.0.6\r\n"));
-    EXPECT_TRUE(modal.boxes.isEmpty());
+    EXPECT_TRUE(recorder.reports.isEmpty());
 }
 
 }  // namespace

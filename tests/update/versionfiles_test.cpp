@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Vexa
 // Reading Update.cfg and the version files, and comparing versions.
-#include "report/failure.h"
+#include "failure/failure.h"
 #include "support/fixtures.h"
 #include "update/versionfiles.h"
 

@@ -3,7 +3,7 @@
 #include "util/files.h"
 #include "support/configfolder.h"
 #include "support/fixtures.h"
-#include "support/scriptedmodal.h"
+#include "support/reportrecorder.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,15 +44,6 @@ private:
     bool m_wasSet;
 };
 
-bool reported(const test::ScriptedModal& modal, int procedure)
-{
-    const QString id = QStringLiteral("ID : %1\r\n").arg(procedure);
-    for (const auto& box : modal.boxes) {
-        if (box.prompt.contains(id))
-            return true;
-    }
-    return false;
-}
 
 TEST(SpecialFolderTest, TheConfigurationFolderEndsInExactlyOneSeparator)
 {
@@ -72,26 +63,26 @@ TEST(SpecialFolderTest, TheConfigurationFolderEndsInExactlyOneSeparator)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::ScriptedModal modal;
+        test::ReportRecorder recorder;
         EnvVar xdg("XDG_CONFIG_HOME", c.xdg);
         EnvVar home("HOME", c.home);
         EXPECT_EQ(SpecialFolder(kConfigFolder), QString::fromUtf8(c.expected));
-        EXPECT_TRUE(modal.boxes.isEmpty());
+        EXPECT_TRUE(recorder.reports.isEmpty());
     }
 }
 
 TEST(SpecialFolderTest, OtherFoldersAreEmptyAndAMissingHomeIsReported)
 {
-    test::ScriptedModal modal;
+    test::ReportRecorder recorder;
     EXPECT_EQ(SpecialFolder(5), QString());
     EXPECT_EQ(SpecialFolder(28), QString());
-    EXPECT_TRUE(modal.boxes.isEmpty()) << "an unknown folder is no failure";
+    EXPECT_TRUE(recorder.reports.isEmpty()) << "an unknown folder is no failure";
 
     EnvVar xdg("XDG_CONFIG_HOME", std::nullopt);
     EnvVar home("HOME", std::nullopt);
     EXPECT_EQ(SpecialFolder(kConfigFolder), QString());
-    ASSERT_EQ(modal.boxes.size(), 1);
-    EXPECT_TRUE(reported(modal, 30));
+    ASSERT_EQ(recorder.reports.size(), 1);
+    EXPECT_TRUE(recorder.reported(30));
 }
 
 class FilesTest : public ::testing::Test {
@@ -103,7 +94,7 @@ protected:
         return path;
     }
     QTemporaryDir dir;
-    test::ScriptedModal modal;
+    test::ReportRecorder recorder;
 };
 
 TEST_F(FilesTest, FileExistsOnlyForOrdinaryVisibleFiles)
@@ -139,7 +130,7 @@ TEST_F(FilesTest, FileExistsOnlyForOrdinaryVisibleFiles)
         const QString path = *c.path ? dir.filePath(QString::fromLatin1(c.path)) : QString();
         EXPECT_EQ(FileExists(path), c.expected);
     }
-    EXPECT_TRUE(modal.boxes.isEmpty());
+    EXPECT_TRUE(recorder.reports.isEmpty());
 }
 
 // The links in our own descriptor table that lead to `path`.
@@ -164,7 +155,7 @@ TEST_F(FilesTest, FileLockedWhenAnotherProcessHoldsTheFile)
         EXPECT_FALSE(FileLocked(path)) << "free again once the child has ended";
     }
     EXPECT_EQ(test::readFile(path), QByteArray("content\r\n"));
-    EXPECT_TRUE(modal.boxes.isEmpty());
+    EXPECT_TRUE(recorder.reports.isEmpty());
 }
 
 TEST_F(FilesTest, AFreeFileIsNotLockedAndNoHandleStaysOpen)
@@ -179,7 +170,7 @@ TEST_F(FilesTest, AFreeFileIsNotLockedAndNoHandleStaysOpen)
 
     EXPECT_FALSE(FileLocked(dir.filePath(QStringLiteral("missing.cfg"))));
     EXPECT_FALSE(FileLocked(QString()));
-    EXPECT_TRUE(modal.boxes.isEmpty());
+    EXPECT_TRUE(recorder.reports.isEmpty());
 }
 
 TEST_F(FilesTest, ReadWholeFileReadsEveryByte)
@@ -195,7 +186,7 @@ TEST_F(FilesTest, ReadWholeFileReadsEveryByte)
     const QString text = ReadWholeFile(file(QStringLiteral("long.txt"), bytes));
     EXPECT_EQ(text, QString::fromUtf8(bytes));
     EXPECT_EQ(text.size(), 2499);
-    EXPECT_TRUE(modal.boxes.isEmpty());
+    EXPECT_TRUE(recorder.reports.isEmpty());
 }
 
 TEST_F(FilesTest, ReadWholeFileReportsWhatItCannotRead)
@@ -205,16 +196,16 @@ TEST_F(FilesTest, ReadWholeFileReportsWhatItCannotRead)
         QString path;
         const char* number;  // the error's number, first in the report
     } cases[] = {
-        {"missing", dir.filePath(QStringLiteral("missing.txt")), "53\r\n"},
-        {"a folder", dir.path(), "75\r\n"},
+        {"missing", dir.filePath(QStringLiteral("missing.txt")), "53/"},
+        {"a folder", dir.path(), "75/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        modal.boxes.clear();
+        recorder.reports.clear();
         EXPECT_EQ(ReadWholeFile(c.path), QString());
-        ASSERT_EQ(modal.boxes.size(), 1);
-        EXPECT_TRUE(reported(modal, 33));
-        EXPECT_TRUE(modal.boxes[0].prompt.startsWith(QLatin1String(c.number)));
+        ASSERT_EQ(recorder.reports.size(), 1);
+        EXPECT_TRUE(recorder.reported(33));
+        EXPECT_TRUE(recorder.reports[0].startsWith(QLatin1String(c.number)));
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace quarlo::platform {
+namespace quarlo {
 
 // True when a process other than this one has `path` open, whatever it opened it
 // for: some descriptor under /proc/<pid>/fd leads to the same device and inode (what
@@ -13,4 +13,4 @@ namespace quarlo::platform {
 // answers false. Throws std::system_error when /proc cannot be read.
 bool heldByAnotherProcess(const QString& path);
 
-}  // namespace quarlo::platform
+}  // namespace quarlo

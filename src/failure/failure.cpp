@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Vexa
-#include "report/failure.h"
+#include "failure/failure.h"
 
+#include <QFileInfo>
+
+#include <cerrno>
 #include <filesystem>
 #include <new>
 #include <system_error>
@@ -31,25 +34,6 @@ constexpr Described kDescriptions[] = {
     {err::kPathNotFound, "Path not found"},
 };
 
-int numberFor(const std::error_code& code)
-{
-    using std::errc;
-    if (code == errc::no_such_file_or_directory)
-        return err::kFileNotFound;
-    if (code == errc::permission_denied || code == errc::operation_not_permitted
-        || code == errc::read_only_file_system)
-        return err::kPermissionDenied;
-    if (code == errc::no_space_on_device)
-        return err::kDiskFull;
-    if (code == errc::file_exists)
-        return err::kFileExists;
-    if (code == errc::is_a_directory || code == errc::not_a_directory)
-        return err::kPathFileAccess;
-    if (code == errc::filename_too_long || code == errc::invalid_argument)
-        return err::kBadFileName;
-    return err::kDeviceIo;
-}
-
 PendingError fromNumber(int number)
 {
     return {number, errorDescription(number), kOwnSource};
@@ -75,6 +59,29 @@ Failure::Failure(int number, const QString& description, const QString& source)
 {
 }
 
+int fileErrorNumber(const std::error_code& code, const QString& path)
+{
+    using std::errc;
+    if (code == errc::no_such_file_or_directory) {
+        const bool folderMissing = !path.isEmpty() && !QFileInfo(QFileInfo(path).absolutePath()).isDir();
+        return folderMissing ? err::kPathNotFound : err::kFileNotFound;
+    }
+    if (code == errc::not_a_directory)
+        return err::kPathNotFound;
+    if (code == errc::permission_denied || code == errc::operation_not_permitted
+        || code == errc::read_only_file_system)
+        return err::kPermissionDenied;
+    if (code == errc::no_space_on_device || code.value() == EDQUOT)
+        return err::kDiskFull;
+    if (code == errc::file_exists)
+        return err::kFileExists;
+    if (code == errc::is_a_directory)
+        return err::kPathFileAccess;
+    if (code == errc::filename_too_long || code == errc::invalid_argument)
+        return err::kBadFileName;
+    return err::kDeviceIo;
+}
+
 PendingError describe(std::exception_ptr error)
 {
     if (!error)
@@ -84,9 +91,9 @@ PendingError describe(std::exception_ptr error)
     } catch (const Failure& f) {
         return {f.number(), f.description(), f.source()};
     } catch (const std::filesystem::filesystem_error& e) {
-        return fromNumber(numberFor(e.code()));
+        return fromNumber(fileErrorNumber(e.code()));
     } catch (const std::system_error& e) {
-        return fromNumber(numberFor(e.code()));
+        return fromNumber(fileErrorNumber(e.code()));
     } catch (const std::bad_alloc&) {
         return fromNumber(err::kOutOfMemory);
     } catch (const std::overflow_error&) {

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <system_error>
 
 namespace quarlo {
 
@@ -56,6 +57,11 @@ struct PendingError {
     QString description;
     QString source;
 };
+
+// The number of a failed file operation, from the system's error code. A missing
+// file whose folder is missing too is a missing path, so `path` (when given) is
+// looked at for that. The one place that maps file errors to numbers.
+int fileErrorNumber(const std::error_code& code, const QString& path = {});
 
 // Describes `error`, mapping standard exceptions (file-system errors, bad_alloc, ...)
 // to a number and a description. A null pointer gives "none pending".

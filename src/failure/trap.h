@@ -2,26 +2,22 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #pragma once
 
-#include "report/reporterror.h"
-
-#include <QDebug>
-
 #include <utility>
 
 namespace quarlo {
 
+// Tells the user about the error being handled; called from a catch block with the
+// trapping procedure's number. The program installs its error report at start.
+using Reporter = void (*)(short procedure);
+
+// Installs `reporter` and returns the one installed before it; nullptr restores the
+// default, which only writes the failure to the log.
+Reporter installReporter(Reporter reporter);
+
 namespace detail {
-// A failure inside the report itself has nowhere left to go: log it, never let it
-// escape into the event loop.
-inline void reportCaught(short procedure) noexcept
-{
-    try {
-        ReportError(procedure);
-    } catch (...) {
-        qCritical() << "error report for procedure" << procedure << "failed:"
-                    << describe(std::current_exception()).description;
-    }
-}
+// Hands the error being handled to the installed reporter. A failure inside the
+// report itself has nowhere left to go: it is logged, never let into the event loop.
+void reportCaught(short procedure) noexcept;
 }  // namespace detail
 
 // Runs `body`; a failure abandons the rest of it and is reported under `procedure`.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Vexa
-#include "platform/fileholders.h"
+#include "util/fileholders.h"
 
 #include <QFile>
 
@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace quarlo::platform {
+namespace quarlo {
 namespace {
 
 struct DirCloser {
@@ -86,4 +86,4 @@ bool heldByAnotherProcess(const QString& path)
     return false;
 }
 
-}  // namespace quarlo::platform
+}  // namespace quarlo

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#pragma once
+
+#include "platform/programfolder.h"
+#include "util/files.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace quarlo {
+
+// What the program is given from outside, gathered once in main() and passed down,
+// so that nothing below reads a global or the environment behind its caller's back.
+struct AppContext {
+    QString programFolder;  // holds Langues/, Update.cfg and the other files
+    QString commandLine;    // the arguments after the program's name, joined with spaces
+    // The user's configuration folder, ending in a separator; looked up each time it
+    // is needed, since a failure to find it is reported each time.
+    std::function<QString()> configFolder;
+
+    // The context of this running program.
+    static AppContext forThisProgram(const QString& commandLine = {})
+    {
+        return {quarlo::programFolder(), commandLine, [] { return SpecialFolder(kConfigFolder); }};
+    }
+};
+
+}  // namespace quarlo

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#include "game/session.h"
+
+#include "platform/modal.h"
+
+namespace quarlo {
+
+Session::Session(RandomSource& random, Texts texts)
+    : m_rules(random)
+    , m_texts(std::move(texts))
+{
+}
+
+QString Session::text(const char* key) const
+{
+    return m_texts(QString::fromLatin1(key));
+}
+
+void Session::apply(const SessionChange& change)
+{
+    if (change.history)
+        m_history = *change.history;
+    m_history += change.append;
+}
+
+SessionChange Session::tryGuess(const QString& entry)
+{
+    SessionChange change;
+    const TryResult result = m_rules.judge(m_game, m_settings.Level, entry);
+    if (result.gameStarted)
+        change.gameItems = true;
+    switch (result.verdict) {
+    case Verdict::Empty:
+        change.box = SessionBox{text("Msg1"), box::kCritical, text("MsgErreur")};
+        return change;
+    case Verdict::OutOfRange:
+        change.box = SessionBox{text("Msg2"), box::kCritical, text("MsgErreur")};
+        return change;
+    case Verdict::TooBig:
+        change.append = judgedLine(result.value, text("TpGd"));
+        break;
+    case Verdict::TooSmall:
+        change.append = judgedLine(result.value, text("TpPt"));
+        break;
+    case Verdict::Found: {
+        change.box = SessionBox{text("Msg3"), box::kExclamation, text("Bravo")};
+        change.append = winLine(text("Gagne"), m_game.Tries, text("Coups"));
+        apply(change);
+        const SessionChange ended = newGame();
+        change.append += ended.append;
+        change.gameItems = ended.gameItems;
+        change.clearEntry = true;
+        return change;
+    }
+    }
+    change.clearEntry = true;
+    apply(change);
+    return change;
+}
+
+SessionChange Session::newGame()
+{
+    SessionChange change;
+    if (!endGame(m_game))
+        return change;
+    change.gameItems = false;
+    change.append = newGameLine(text("NewGame2"));
+    apply(change);
+    return change;
+}
+
+SessionChange Session::chooseLevel(int item)
+{
+    SessionChange change = m_game.Tries != 0 ? newGame() : SessionChange{};
+    m_settings.Level = kLevelItems[item].level;
+    change.levelChanged = true;
+    return change;
+}
+
+SessionChange Session::open(const SavedGame& saved)
+{
+    m_settings.Level = saved.level;
+    m_game.Tries = saved.tries;
+    m_game.Secret = saved.secret;
+    SessionChange change;
+    change.history = saved.history;
+    change.levelChanged = true;
+    change.gameItems = true;
+    apply(change);
+    return change;
+}
+
+std::optional<SavedGame> Session::toSave() const
+{
+    if (m_game.Tries == 0)
+        return std::nullopt;
+    return SavedGame{m_game.Secret, m_settings.Level, m_game.Tries, m_history};
+}
+
+SessionChange Session::languageChanged()
+{
+    SessionChange change;
+    change.history = text("Tester");
+    apply(change);
+    return change;
+}
+
+}  // namespace quarlo

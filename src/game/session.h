@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#pragma once
+
+#include "game/random.h"
+#include "game/rules.h"
+#include "game/state.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace quarlo {
+
+struct SessionBox {
+    QString prompt;
+    int style = 0;
+    QString title;
+};
+
+// What the window shows after an action, applied in this order: the box, then the
+// history (replaced, then appended to), then the game items, the level's check
+// mark, and last the entry emptied.
+struct SessionChange {
+    std::optional<SessionBox> box;
+    std::optional<QString> history;  // the whole history anew
+    QString append;                  // pieces added to the history
+    std::optional<bool> gameItems;   // New game and Save enabled or not
+    bool levelChanged = false;       // the level items must show Settings.Level again
+    bool clearEntry = false;
+};
+
+// The game session behind the main window: the settings, the game under way and its
+// history, and the rules that answer each action of the player. No windows: the
+// answer says what changed, and the window shows it.
+class Session {
+public:
+    // A text of the language file's main section, by key.
+    using Texts = std::function<QString(const QString& key)>;
+
+    Session(RandomSource& random, Texts texts);
+
+    Settings& settings() { return m_settings; }
+    const Settings& settings() const { return m_settings; }
+    Game& game() { return m_game; }
+    const Game& game() const { return m_game; }
+    const QString& history() const { return m_history; }
+
+    // The try button with `entry` typed. A count already at its limit throws
+    // Failure(Overflow) and changes nothing.
+    SessionChange tryGuess(const QString& entry);
+    // Ends a game under way; nothing when none is.
+    SessionChange newGame();
+    // One of the five level items: a game under way ends first.
+    SessionChange chooseLevel(int item);
+    // A saved game replaces the game, the level and the history.
+    SessionChange open(const SavedGame& saved);
+    // What a save writes; nothing when no game is under way.
+    std::optional<SavedGame> toSave() const;
+    // The texts changed: the history starts again with the introduction.
+    SessionChange languageChanged();
+
+private:
+    QString text(const char* key) const;
+    void apply(const SessionChange& change);
+
+    Settings m_settings;
+    Game m_game;
+    QString m_history;
+    Rules m_rules;
+    Texts m_texts;
+};
+
+}  // namespace quarlo
