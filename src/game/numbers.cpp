@@ -7,6 +7,8 @@
 #include <QLocale>
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <string>
 
@@ -115,12 +117,48 @@ double GuessValue(const QString& text)
 
 QString NumberText(double value)
 {
-    if (value == 0)
-        return QStringLiteral("0");  // also for -0
-    QString text = QString::number(value, 'g', 15);
-    text.replace(u'e', u'E');
-    text.replace(u'.', QLocale().decimalPoint());
-    return text;
+    if (value == 0 || !std::isfinite(value))
+        return value == 0 ? QStringLiteral("0") : QString::number(value);  // also for -0
+    // Rounded to 15 significant digits: d.dddddddddddddde±x.
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.14e", value);
+    std::string text(buffer);
+    // Rounding up past the largest double would write a number that no longer reads
+    // back: cut the last digit instead.
+    if (!std::isfinite(std::strtod(buffer, nullptr))) {
+        std::snprintf(buffer, sizeof buffer, "%.15e", value);
+        text = buffer;
+        const size_t e = text.find('e');
+        text.erase(e - 1, 1);
+    }
+    const bool negative = text[0] == '-';
+    const size_t e = text.find('e');
+    std::string digits = text.substr(negative ? 1 : 0, e - (negative ? 1 : 0));
+    digits.erase(1, 1);  // the point after the first digit
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    const int exponent = std::stoi(text.substr(e + 1));
+    const int significant = int(digits.size());
+
+    QString out = negative ? QStringLiteral("-") : QString();
+    const QString point = QLocale().decimalPoint();
+    // The exponent form only where 15 digits cannot hold the value written out.
+    if (exponent >= 15 || (exponent < 0 && -exponent - 1 + significant > 15)) {
+        out += QChar::fromLatin1(digits[0]);
+        if (significant > 1)
+            out += point + QString::fromLatin1(digits.substr(1));
+        out += (exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+"))
+            + QStringLiteral("%1").arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
+        return out;
+    }
+    if (exponent < 0)
+        return out + u'0' + point + QString(-exponent - 1, u'0') + QString::fromLatin1(digits);
+    const int whole = exponent + 1;
+    digits.resize(std::max<size_t>(digits.size(), size_t(whole)), '0');
+    out += QString::fromLatin1(digits.substr(0, whole));
+    if (significant > whole)
+        out += point + QString::fromLatin1(digits.substr(whole));
+    return out;
 }
 
 }  // namespace quarlo

@@ -20,10 +20,15 @@ bool guessAccepted(double value, double level)
 
 double drawSecret(double level, RandomSource& random)
 {
-    double secret = 0;
-    while (secret == 0)
-        secret = std::floor(level * random.next());
-    return secret;
+    // A draw of 0 is drawn again; just above 1 nearly every draw is 0, so after a
+    // bounded number of them the only whole number below the level, 1, is taken.
+    constexpr int kDraws = 64;
+    for (int i = 0; i < kDraws; ++i) {
+        const double secret = std::floor(level * random.next());
+        if (secret != 0)
+            return secret;
+    }
+    return 1;
 }
 
 qint16 addTry(qint16 tries)

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+
+#include <cmath>
 
 namespace quarlo {
 namespace {
@@ -67,7 +70,14 @@ TEST(NumberText, GeneralFormatWithTheLocalesSeparator)
         {0.1 + 0.2, "0.3", "0,3"},
         {1e20, "1E+20", "1E+20"},
         {-1e20, "-1E+20", "-1E+20"},
-        {1.5e-7, "1.5E-07", "1,5E-07"},
+        // Written out wherever 15 digits hold the value, in exponent form beyond.
+        {1.5e-7, "0.00000015", "0,00000015"},
+        {0.00001, "0.00001", "0,00001"},
+        {1.5e-14, "0.000000000000015", "0,000000000000015"},
+        {1.25e-14, "1.25E-14", "1,25E-14"},
+        {1e15, "1E+15", "1E+15"},
+        {999999999999999, "999999999999999", "999999999999999"},
+        {1.7976931348623157e308, "1.79769313486231E+308", "1,79769313486231E+308"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.c);
@@ -77,6 +87,20 @@ TEST(NumberText, GeneralFormatWithTheLocalesSeparator)
         EXPECT_EQ(NumberText(c.value), QString::fromLatin1(c.french));
     }
     QLocale::setDefault(QLocale::c());
+}
+
+TEST(NumberText, TheTextOfAnyFiniteGuessReadsBackAsAFiniteNumber)
+{
+    const double max = std::numeric_limits<double>::max();
+    const double cases[] = {max, -max, std::nextafter(max, 0.0), 9.999999999999999e307,
+                            std::numeric_limits<double>::denorm_min(),
+                            std::numeric_limits<double>::min(), 1e-300};
+    for (double value : cases) {
+        SCOPED_TRACE(value);
+        const double back = GuessValue(NumberText(value));
+        EXPECT_TRUE(std::isfinite(back));
+        EXPECT_NEAR(back / value, 1.0, 1e-14);
+    }
 }
 
 }  // namespace

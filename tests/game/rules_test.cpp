@@ -29,6 +29,17 @@ TEST(DrawSecret, StaysWithinEveryLevel)
     }
 }
 
+TEST(DrawSecret, ALevelJustAboveOneDrawsItsOnlySecretInBoundedTime)
+{
+    // Nearly every fraction gives 0 below such a level: the draw must not spin.
+    for (double level : {1.000000000001, std::nextafter(1.0, 2.0), 1.5}) {
+        SCOPED_TRACE(level);
+        FixedRandom random;  // 0.5 for ever
+        EXPECT_EQ(drawSecret(level, random), 1);
+        EXPECT_LE(random.draws, 64);
+    }
+}
+
 TEST(GuessAccepted, BoundIsExclusiveAndALevelOfOneOrLessAcceptsNothing)
 {
     EXPECT_TRUE(guessAccepted(10, 11));
