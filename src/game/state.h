@@ -14,6 +14,8 @@ struct Settings {
     // set 11, 101, 1001, 10001 or 100001; files may bring any number.
     double Level = 0;
     bool UpdateAtStart = false;
+    // The settings file was 8-bit Windows text: it is written back the same way.
+    bool eightBit = false;
 };
 
 // The game under way. Tries == 0 means no game is under way: test Tries, never
@@ -30,6 +32,8 @@ struct SavedGame {
     double level = 0;
     qint16 tries = 0;
     QString history;  // the history text exactly, CR LF line breaks included
+    // The file was 8-bit Windows text: it is written back the same way.
+    bool eightBit = false;
 };
 
 // The five level items: their bound and the language key of their caption.

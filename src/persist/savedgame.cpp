@@ -5,6 +5,7 @@
 #include "game/numbers.h"
 #include "persist/conversions.h"
 #include "util/fileio.h"
+#include "util/textcodec.h"
 #include "failure/failure.h"
 
 
@@ -71,7 +72,7 @@ QByteArray savedGameBytes(const SavedGame& game)
     bytes += kCr;
     bytes += QByteArray::number(game.tries);
     bytes += kCr;
-    bytes += game.history.toLocal8Bit();
+    bytes += encode8Bit(game.history, game.eightBit);
     bytes += "\r\n";
     return bytes;
 }
@@ -79,10 +80,12 @@ QByteArray savedGameBytes(const SavedGame& game)
 SavedGame parseSavedGame(const QByteArray& bytes)
 {
     const QList<QByteArray> lines = crLines(bytes);
-    auto line = [&lines](qsizetype i) {
+    bool eightBit = false;
+    decode8Bit(bytes, &eightBit);
+    auto line = [&lines, eightBit](qsizetype i) {
         if (i >= lines.size())
             throw Failure(err::kInputPastEnd);
-        return QString::fromLocal8Bit(lines[i]);
+        return decodeAs(lines[i], eightBit);
     };
     const QString scrambled = line(0);
     SavedGame game;
@@ -90,7 +93,8 @@ SavedGame parseSavedGame(const QByteArray& bytes)
     game.tries = triesFrom(line(2));
     line(3);
     // Every history line counts, also after an empty first one.
-    game.history = QString::fromLocal8Bit(lines.mid(3).join("\r\n"));
+    game.history = decodeAs(lines.mid(3).join("\r\n"), eightBit);
+    game.eightBit = eightBit;
     game.secret = strictNumber(unscrambleDigits(scrambled).trimmed());
     return game;
 }

@@ -3,11 +3,12 @@
 #include "persist/settings.h"
 
 #include "lang/langtext.h"
-#include "lang/readini.h"
+#include "platform/profile.h"
 #include "persist/conversions.h"
 #include "failure/failure.h"
 #include "util/fileio.h"
 #include "util/files.h"
+#include "util/textcodec.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,15 +23,18 @@ const QString kFolder = QStringLiteral("Vexa/");
 const QString kFileName = QStringLiteral("Quarlo v2.ini");
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString value(const QString& path, const char* key)
-{
-    return expandLineBreaks(ReadIni(path, kSettingsSection, QString::fromLatin1(key)));
-}
+// Far above the eleven short lines the program writes.
+constexpr qint64 kMaxSettingsBytes = 1024 * 1024;
 
 void createFolders(const QString& folder)
 {
-    std::error_code ignored;  // a folder that cannot be made shows when the file opens
-    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), ignored);
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    // A file standing where a folder should be leaves the path without its folder.
+    if (error == std::errc::file_exists)
+        error = std::make_error_code(std::errc::not_a_directory);
+    if (error)
+        throw Failure(fileErrorNumber(error, folder));
 }
 
 }  // namespace
@@ -59,19 +63,31 @@ QByteArray settingsText(const Settings& settings)
     QString text;
     for (const QString& line : lines)
         text += line + kCrLf;
-    return text.toLocal8Bit();
+    return encode8Bit(text, settings.eightBit);
 }
 
 void LoadSettings(Settings& settings, const QString& configFolder)
 {
+    const Settings defaults{kDefaultLanguage, kDefaultLevel, true};
     const QString path = settingsFilePath(configFolder);
-    if (path.isEmpty() || !FileExists(path) || FileLocked(path)) {
-        settings = Settings{kDefaultLanguage, kDefaultLevel, true};
+    if (!isRegularFile(path) || FileLocked(path)) {
+        settings = defaults;
         return;
     }
-    settings.Language = value(path, "Langue");
-    settings.UpdateAtStart = strictBoolean(value(path, "UpdateAtStart"));
-    settings.Level = strictNumber(value(path, "Niveau"));
+    bool eightBit = false;
+    const QString text = decode8Bit(readFile(path, kMaxSettingsBytes), &eightBit);
+    auto value = [&text](const char* key) {
+        return expandLineBreaks(
+            platform::findProfileValue(text, kSettingsSection, QString::fromLatin1(key), {}));
+    };
+    // A value that does not convert ends the load; the ones not read yet keep their
+    // defaults, so that the game stays playable and the next save writes settings
+    // that load.
+    settings = defaults;
+    settings.eightBit = eightBit;
+    settings.Language = value("Langue");
+    settings.UpdateAtStart = strictBoolean(value("UpdateAtStart"));
+    settings.Level = strictNumber(value("Niveau"));
 }
 
 void SaveSettings(const Settings& settings, const QString& configFolder)
@@ -80,9 +96,10 @@ void SaveSettings(const Settings& settings, const QString& configFolder)
     const QString path = settingsFilePath(configFolder);
     if (path.isEmpty())
         throw Failure(err::kPathNotFound);
-    if (!FileExists(path))
-        createFolders(QFileInfo(path).path());
-
+    // Another process has the file open: it is not ours to replace now.
+    if (FileLocked(path))
+        throw Failure(err::kPermissionDenied);
+    createFolders(QFileInfo(path).path());
     writeFileAtomically(path, text);
 }
 

@@ -22,15 +22,17 @@ QByteArray settingsText(const Settings& settings);
 // Reads the settings file of the configuration folder `configFolder` (ending in a
 // separator, as SpecialFolder gives it; empty when there is none) into `settings`. When
 // there is no file, or another process holds it open, `settings` gets the defaults
-// (Francais, level 11, update at start) and nothing is reported. A value that does
-// not convert throws Failure(Type mismatch); the fields converted before it keep
-// their new values.
+// (Francais, level 11, update at start) and nothing is reported. A file that cannot
+// be read throws its file failure. A value that does not convert throws
+// Failure(Type mismatch); the fields converted before it keep their new values, the
+// others their defaults. The file may be UTF-8 or 8-bit Windows text.
 void LoadSettings(Settings& settings, const QString& configFolder);
 
 // Writes the settings file into `configFolder`, creating its folder when missing.
-// No configuration folder: Failure(Path not found). The new content goes
-// to a temporary file beside it that replaces the old file only once complete, so a
-// failure leaves the old file as it was. Failures throw.
+// No configuration folder: Failure(Path not found); a file held open by another
+// process is left as it is: Failure(Permission denied). The new content replaces
+// the old file only once complete (see writeFileAtomically), so a failure leaves
+// the old file as it was. Failures throw.
 void SaveSettings(const Settings& settings, const QString& configFolder);
 
 }  // namespace quarlo

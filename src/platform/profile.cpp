@@ -4,6 +4,7 @@
 
 #include "failure/failure.h"
 #include "util/fileio.h"
+#include "util/textcodec.h"
 
 #include <QStringView>
 
@@ -31,7 +32,7 @@ QString readProfileString(const QString& section, const QString& key,
     } catch (const Failure&) {
         return defaultValue;  // a file that cannot be read holds no value
     }
-    return findProfileValue(QString::fromLocal8Bit(bytes), section, key, defaultValue);
+    return findProfileValue(decodeText(bytes), section, key, defaultValue);
 }
 
 QString findProfileValue(const QString& text, const QString& section, const QString& key,

@@ -4,6 +4,7 @@
 
 #include "failure/failure.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -62,11 +63,16 @@ void writeAll(int fd, const QByteArray& bytes, const QString& path)
 
 void readFileInto(const QString& path, QByteArray& bytes, qint64 limit)
 {
-    const Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a pipe in the file's place cannot hang the open.
+    const Descriptor fd(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
         throwFileError(errno, path);
     struct stat info {};
-    if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > limit)
+    if (::fstat(fd.get(), &info) != 0)
+        throwFileError(errno, path);
+    // Only regular files are read: a pipe or a device may never end.
+    if (!S_ISREG(info.st_mode) || info.st_size > limit)
         throw Failure(err::kPathFileAccess);
     char piece[4096];
     for (;;) {
@@ -102,6 +108,31 @@ QString resolvedTarget(const QString& path)
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? info.symLinkTarget() : canonical;
 }
+
+// The folder may not be written but the file may: then the only way left is to
+// rewrite the file where it is.
+bool writeInPlace(const QByteArray& target, const QByteArray& bytes, const QString& path)
+{
+    if (::access(target.constData(), W_OK) != 0)
+        return false;
+    Descriptor fd(::open(target.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW));
+    if (fd.get() < 0)
+        throwFileError(errno, path);
+    writeAll(fd.get(), bytes, path);
+    if (::fsync(fd.get()) != 0 || fd.close() != 0)
+        throwFileError(errno, path);
+    return true;
+}
+
+// Temporary files of ours that a save killed half-way left beside `fileName`.
+void removeLeftovers(const QString& folder, const QString& fileName)
+{
+    const QString prefix = u'.' + fileName + u'.';
+    const QStringList found = QDir(folder).entryList({prefix + QStringLiteral("??????")},
+                                                     QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : found)
+        QFile::remove(QDir(folder).filePath(name));
+}
 }  // namespace
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes)
@@ -113,11 +144,16 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes)
     // Only a regular file is ever replaced: never a folder, a device or a pipe.
     if (exists && !S_ISREG(existing.st_mode))
         throw Failure(err::kPathFileAccess);
+    removeLeftovers(info.absolutePath(), info.fileName());
     QByteArray temporary = QFile::encodeName(info.absolutePath()) + "/."
         + QFile::encodeName(info.fileName()) + ".XXXXXX";
     Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (fd.get() < 0)
-        throwFileError(errno, path);
+    if (fd.get() < 0) {
+        const int error = errno;
+        if ((error == EACCES || error == EPERM) && exists && writeInPlace(target, bytes, path))
+            return;
+        throwFileError(error, path);
+    }
     try {
         // A replaced file keeps its permissions; a new one gets the usual ones.
         const mode_t mode = exists ? existing.st_mode & 07777 : [] {

@@ -17,8 +17,9 @@ namespace quarlo {
 inline constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 
 // Reads the whole file into `bytes`, which keeps what was read when a failure ends
-// the reading. A file larger than `limit` bytes is refused before anything is read
-// (Path/File access error).
+// the reading. Anything but a regular file (a pipe, a device, a folder), and a file
+// larger than `limit` bytes, is refused before anything is read (Path/File access
+// error).
 void readFileInto(const QString& path, QByteArray& bytes, qint64 limit = kMaxFileBytes);
 
 // The whole file (see readFileInto).
@@ -26,7 +27,10 @@ QByteArray readFile(const QString& path, qint64 limit = kMaxFileBytes);
 
 // Replaces the file at `path` with `bytes`, or creates it. The bytes go to a
 // temporary file beside it that takes its place only once complete, so a failure
-// leaves an existing file as it was.
+// leaves an existing file as it was; temporary files that an earlier save left
+// behind are removed. A symbolic link stays a link: its target is replaced. Only a
+// regular file is ever replaced (anything else: Path/File access error). Where the
+// folder may not be written but the file may, the file is rewritten in place.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 // The lines of a text file: a line ends at a CR, a LF right after that CR belongs to

@@ -12,18 +12,26 @@
 #include <QFile>
 
 #include <filesystem>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <system_error>
 
 
 namespace quarlo {
 namespace {
 
-// An environment variable that holds an absolute path; the XDG rules say to ignore
-// a relative one.
-QString absoluteVariable(const char* name)
+// $HOME, or where the password database says the user's home is, as other
+// programs find it when the variable is missing.
+QString homeFolder()
 {
-    const QString value = QFile::decodeName(qgetenv(name));
-    return value.startsWith(u'/') ? value : QString();
+    const QString home = QFile::decodeName(qgetenv("HOME"));
+    if (home.startsWith(u'/'))
+        return home;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
+        return QFile::decodeName(entry->pw_dir);
+    return {};
 }
 
 QString withOneSeparator(QString folder)
@@ -35,20 +43,34 @@ QString withOneSeparator(QString folder)
 
 }  // namespace
 
+QString configFolderOf(const QString& configHome, const QString& home)
+{
+    if (configHome.startsWith(u'/'))
+        return withOneSeparator(configHome);
+    if (home.startsWith(u'/'))
+        return withOneSeparator(withOneSeparator(home) + QStringLiteral(".config"));
+    return {};
+}
+
 QString SpecialFolder(int folder)
 {
     if (folder != kConfigFolder)
         return {};
-    return trapOr(proc::SpecialFolder, QString(), [] {
-        QString path = absoluteVariable("XDG_CONFIG_HOME");
-        if (path.isEmpty()) {
-            const QString home = absoluteVariable("HOME");
-            if (home.isEmpty())
-                throw Failure(err::kPathNotFound);
-            path = withOneSeparator(home) + QStringLiteral(".config");
-        }
-        return withOneSeparator(path);
-    });
+    // Without any home at all there is nothing the player can do at once: one report
+    // a run is enough.
+    static bool reported = false;
+    const QString found = configFolderOf(QFile::decodeName(qgetenv("XDG_CONFIG_HOME")), homeFolder());
+    if (!found.isEmpty() || reported)
+        return found;
+    reported = true;
+    return trapOr(proc::SpecialFolder, QString(), []() -> QString { throw Failure(err::kPathNotFound); });
+}
+
+bool isRegularFile(const QString& path)
+{
+    struct stat info {};
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0
+        && S_ISREG(info.st_mode);
 }
 
 bool FileExists(const QString& path)

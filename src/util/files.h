@@ -10,10 +10,19 @@ namespace quarlo {
 inline constexpr int kConfigFolder = 26;
 
 // The full path of a special folder, ending in exactly one separator. Only
-// kConfigFolder is known: $XDG_CONFIG_HOME, else $HOME/.config. Other numbers give
-// the empty text, silently. When neither variable gives an absolute path, the
-// failure is reported under SpecialFolder's number and the answer is empty.
+// kConfigFolder is known: $XDG_CONFIG_HOME, else $HOME/.config, else the home
+// folder of the password database + ".config". Other numbers give the empty text,
+// silently. When no home can be found, the failure is reported under
+// SpecialFolder's number (once a run) and the answer is empty.
 QString SpecialFolder(int folder);
+
+// The configuration folder from the values of $XDG_CONFIG_HOME and of the home
+// folder, as SpecialFolder finds it; relative paths do not count (XDG rules).
+QString configFolderOf(const QString& configHome, const QString& home);
+
+// True when `path` names an existing regular file (links followed). Unlike
+// FileExists, no rule on names: for paths the system gives, not the player.
+bool isRegularFile(const QString& path);
 
 // True when `path` names an existing ordinary file: never a folder (with or without
 // a final separator), never a hidden file (name starting with "."), never a device,

@@ -272,6 +272,25 @@ TEST_F(SavedGameWindowTest, TheCommandLineOpensTheGameAfterTheLanguageTexts)
     EXPECT_TRUE(modal.boxes.isEmpty());
 }
 
+TEST_F(SavedGameWindowTest, AWritableGameInAReadOnlyFolderIsSavedInPlaceAndANewOneIsRefused)
+{
+    test::writeFile(file("kept.vqr"), savedGameBytes({9, 11, 1, QStringLiteral("old game")}));
+    start();
+    guess(QStringLiteral("1"));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    {
+        WithoutPermissionOverride ordinaryUser;
+        save(file("kept.vqr"));
+        save(file("new.vqr"));
+    }
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(readSavedGame(file("kept.vqr")).history, window->historyText());
+    ASSERT_EQ(modal.boxes.size(), 1) << "only the new file is refused";
+    EXPECT_TRUE(modal.boxes[0].prompt.startsWith(QStringLiteral("Error:70\r\n")))
+        << "permission denied, not file not found: " << modal.boxes[0].prompt.toStdString();
+    EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("kept.vqr")});
+}
+
 TEST_F(SavedGameWindowTest, ASaveThatCannotWriteKeepsTheExistingFile)
 {
     const QByteArray old = savedGameBytes({9, 11, 1, QStringLiteral("old game")});
@@ -282,8 +301,10 @@ TEST_F(SavedGameWindowTest, ASaveThatCannotWriteKeepsTheExistingFile)
         const char* failure;
     };
     const Case cases[] = {
-        {"read-only folder",
+        {"read-only file in a read-only folder",
          [this](const Save& save) {
+             const QString kept = file("kept.vqr");
+             QFile::setPermissions(kept, QFile::ReadOwner);
              QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
              {
                  WithoutPermissionOverride ordinaryUser;
@@ -291,6 +312,7 @@ TEST_F(SavedGameWindowTest, ASaveThatCannotWriteKeepsTheExistingFile)
              }
              QFile::setPermissions(dir.path(),
                                    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+             QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner);
          },
          "Error:70\r\n"},
         {"write cut short half-way",

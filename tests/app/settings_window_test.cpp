@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -100,6 +101,8 @@ TEST_F(SettingsWindowTest, AFileHeldByAnotherProcessAtStartGivesTheDefaults)
     EXPECT_TRUE(modal.boxes.isEmpty());
 }
 
+// The start-up still ends at the failure, but the values not read keep their
+// defaults: the game is playable at once and the next start plays normally.
 TEST_F(SettingsWindowTest, AValueThatDoesNotConvertStopsTheLoadAndTheNextShutDownMendsIt)
 {
     struct Case {
@@ -109,8 +112,8 @@ TEST_F(SettingsWindowTest, AValueThatDoesNotConvertStopsTheLoadAndTheNextShutDow
         bool updateRead;
         const char* written;  // the last line written at shut-down
     } cases[] = {
-        {"no Niveau", "1", nullptr, true, "UpdateAtStart=True\r\n"},
-        {"UpdateAtStart yes", "yes", "101", false, "UpdateAtStart=False\r\n"},
+        {"no Niveau", "0", nullptr, false, "UpdateAtStart=False\r\n"},
+        {"UpdateAtStart yes", "yes", "101", true, "UpdateAtStart=True\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,7 +124,7 @@ TEST_F(SettingsWindowTest, AValueThatDoesNotConvertStopsTheLoadAndTheNextShutDow
         EXPECT_TRUE(newWindow().main_Load()) << "the window opens all the same";
         EXPECT_TRUE(reported(7));
         EXPECT_EQ(window->settings().Language, QStringLiteral("English"));
-        EXPECT_EQ(window->settings().Level, 0);
+        EXPECT_EQ(window->settings().Level, 11);
         EXPECT_EQ(window->settings().UpdateAtStart, c.updateRead);
         // None of the later steps ran: design captions, no marks but item a's.
         EXPECT_EQ(LanguageFile, QString());
@@ -133,10 +136,14 @@ TEST_F(SettingsWindowTest, AValueThatDoesNotConvertStopsTheLoadAndTheNextShutDow
         EXPECT_FALSE(item("UpdateAtStart")->isChecked());
 
         window->close();
-        EXPECT_TRUE(saved().endsWith(QByteArray("\r\nLangue=English\r\nNiveau=0\r\n") + c.written));
+        EXPECT_TRUE(
+            saved().endsWith(QByteArray("\r\nLangue=English\r\nNiveau=11\r\n") + c.written));
         newWindow().main_Load();
         EXPECT_EQ(modal.boxes.size(), 1) << "the mended file loads";
-        EXPECT_EQ(window->settings().Level, 0);
+        EXPECT_EQ(window->settings().Level, 11);
+        window->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("3"));
+        window->Command1_Click();
+        EXPECT_EQ(window->game().Tries, 1) << "a guess is judged";
     }
 }
 

@@ -86,7 +86,7 @@ TEST_F(SettingsTest, ValuesConvertStrictly)
         const char* langue;  // nullptr: no such line
         const char* update;
         const char* niveau;
-        Settings expected;   // what the fields hold afterwards, also after a failure
+        Settings expected;   // afterwards; after a failure, unread fields hold the defaults
         int failure;
     } cases[] = {
         {"false", "English", "false", "5", {"English", 5, false}, 0},
@@ -101,15 +101,15 @@ TEST_F(SettingsTest, ValuesConvertStrictly)
         {"empty Langue", "", "True", "11", {"", 11, true}, 0},
         {"any level", "X", "True", "-2.5e3", {"X", -2500, true}, 0},
         {"level with point", "X", "True", "7.", {"X", 7, true}, 0},
-        {"yes", "English", "yes", "11", {"English", 0, false}, err::kTypeMismatch},
-        {"empty UpdateAtStart", "English", "", "11", {"English", 0, false}, err::kTypeMismatch},
-        {"no UpdateAtStart", "English", nullptr, "11", {"English", 0, false}, err::kTypeMismatch},
-        {"empty Niveau", "English", "True", "", {"English", 0, true}, err::kTypeMismatch},
-        {"no Niveau", "English", "False", nullptr, {"English", 0, false}, err::kTypeMismatch},
-        {"Niveau with text", "English", "True", "12abc", {"English", 0, true}, err::kTypeMismatch},
-        {"Niveau with comma", "English", "True", "1,5", {"English", 0, true}, err::kTypeMismatch},
-        {"Niveau line break", "English", "True", "5%CRLF%", {"English", 0, true}, err::kTypeMismatch},
-        {"Niveau too large", "English", "True", "1e999", {"English", 0, true}, err::kOverflow},
+        {"yes", "English", "yes", "11", {"English", 11, true}, err::kTypeMismatch},
+        {"empty UpdateAtStart", "English", "", "11", {"English", 11, true}, err::kTypeMismatch},
+        {"no UpdateAtStart", "English", nullptr, "11", {"English", 11, true}, err::kTypeMismatch},
+        {"empty Niveau", "English", "True", "", {"English", 11, true}, err::kTypeMismatch},
+        {"no Niveau", "English", "False", nullptr, {"English", 11, false}, err::kTypeMismatch},
+        {"Niveau with text", "English", "True", "12abc", {"English", 11, true}, err::kTypeMismatch},
+        {"Niveau with comma", "English", "True", "1,5", {"English", 11, true}, err::kTypeMismatch},
+        {"Niveau line break", "English", "True", "5%CRLF%", {"English", 11, true}, err::kTypeMismatch},
+        {"Niveau too large", "English", "True", "1e999", {"English", 11, true}, err::kOverflow},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <optional>
 
 #include <sys/stat.h>
@@ -71,18 +74,26 @@ TEST(SpecialFolderTest, TheConfigurationFolderEndsInExactlyOneSeparator)
     }
 }
 
-TEST(SpecialFolderTest, OtherFoldersAreEmptyAndAMissingHomeIsReported)
+TEST(SpecialFolderTest, OtherFoldersAreEmptyAndAMissingHomeIsFoundInThePasswordDatabase)
 {
     test::ReportRecorder recorder;
     EXPECT_EQ(SpecialFolder(5), QString());
     EXPECT_EQ(SpecialFolder(28), QString());
-    EXPECT_TRUE(recorder.reports.isEmpty()) << "an unknown folder is no failure";
 
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_TRUE(entry && entry->pw_dir);
     EnvVar xdg("XDG_CONFIG_HOME", std::nullopt);
     EnvVar home("HOME", std::nullopt);
-    EXPECT_EQ(SpecialFolder(kConfigFolder), QString());
-    ASSERT_EQ(recorder.reports.size(), 1);
-    EXPECT_TRUE(recorder.reported(30));
+    EXPECT_EQ(SpecialFolder(kConfigFolder),
+              QFile::decodeName(entry->pw_dir) + QStringLiteral("/.config/"));
+    EXPECT_TRUE(recorder.reports.isEmpty());
+}
+
+TEST(SpecialFolderTest, NoHomeAtAllGivesNoFolder)
+{
+    EXPECT_EQ(configFolderOf(QString(), QString()), QString());
+    EXPECT_EQ(configFolderOf(QStringLiteral("cfg"), QStringLiteral("home")), QString());
+    EXPECT_EQ(configFolderOf(QString(), QStringLiteral("/h")), QStringLiteral("/h/.config/"));
 }
 
 class FilesTest : public ::testing::Test {
