@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace quarlo {
@@ -28,6 +29,20 @@ QByteArray decimalText(double value)
     if (result.ec != std::errc())
         result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return QByteArray(buffer, result.ptr - buffer);
+}
+
+// The level line never fails: a number beyond the double's range is the largest
+// there is, of its sign.
+double levelFrom(const QString& line)
+{
+    try {
+        return GuessValue(line);
+    } catch (const Failure& f) {
+        if (f.number() != err::kOverflow)
+            throw;
+    }
+    const double largest = std::numeric_limits<double>::max();
+    return line.trimmed().startsWith(u'-') ? -largest : largest;
 }
 
 // The count is a signed 16-bit number: halves go to the even neighbour.
@@ -89,7 +104,7 @@ SavedGame parseSavedGame(const QByteArray& bytes)
     };
     const QString scrambled = line(0);
     SavedGame game;
-    game.level = GuessValue(line(1));
+    game.level = levelFrom(line(1));
     game.tries = triesFrom(line(2));
     line(3);
     // Every history line counts, also after an empty first one.

@@ -24,14 +24,16 @@ QString scrambleDigits(const QString& text);
 QString unscrambleDigits(const QString& text);
 
 // The file's bytes: scrambled secret, CR, level, CR, tries, CR, history, CR LF.
-// The three separators are a CR alone. Text in the locale's 8-bit encoding.
+// The three separators are a CR alone. Text in UTF-8, or in Windows-1252 for a game
+// read from such a file (see encode8Bit).
 QByteArray savedGameBytes(const SavedGame& game);
 
 // Reads a saved game from its bytes, checking all of it before anything is
 // returned. Lines end at a CR; a LF right after that CR belongs to the line end,
 // a LF elsewhere is an ordinary character; the end of the file ends the last line.
 // Line 1: the scrambled secret, a strict number (anything else: Failure(13), out
-// of range: Failure(6)). Line 2: the level, its leading number (0 when none).
+// of range: Failure(6)). Line 2: the level, its leading number (0 when none; beyond
+// the double's range, the largest double of that sign: never a failure).
 // Line 3: the tries, its leading number rounded half to even; outside
 // -32768..32767: Failure(6). Lines 4 onward: the history, joined with CR LF, also
 // when line 4 is empty. Fewer than four lines: Failure(62).

@@ -48,7 +48,9 @@ QString decodeAs(const QByteArray& bytes, bool eightBit)
 
 QString decode8Bit(const QByteArray& bytes, bool* eightBit)
 {
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    // Stateless: a sequence cut off at the end is an error, not input still to come.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom
+                                                    | QStringConverter::Flag::Stateless);
     const QString text = utf8(bytes);
     const bool invalid = utf8.hasError();
     if (eightBit)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include <cstring>
 #include <functional>
 
@@ -78,6 +80,8 @@ TEST(SavedGameFormat, ReadsLinesByTheirLeadingNumbers)
          QStringLiteral("\r\nx\r\ny")},
         {"level 1001xyz", secret + "\r1001xyz\r2\rh", 42, 1001, 2, QStringLiteral("h")},
         {"level of letters", secret + "\rabc\r2\rh", 42, 0, 2, QStringLiteral("h")},
+        {"level beyond any double", secret + "\r1e999\r2\rh", 42, DBL_MAX, 2, QStringLiteral("h")},
+        {"level far below", secret + "\r-1e999\r2\rh", 42, -DBL_MAX, 2, QStringLiteral("h")},
         {"tries 2.5", secret + "\r11\r2.5\rh", 42, 11, 2, QStringLiteral("h")},
         {"tries 3.5", secret + "\r11\r3.5\rh", 42, 11, 4, QStringLiteral("h")},
         {"tries -32768", secret + "\r11\r-32768\rh", 42, 11, -32768, QStringLiteral("h")},
@@ -94,6 +98,20 @@ TEST(SavedGameFormat, ReadsLinesByTheirLeadingNumbers)
         EXPECT_EQ(game.tries, c.tries);
         EXPECT_EQ(game.history, c.history);
     }
+}
+
+// Games written by the Windows program hold 8-bit text: it reads as such and comes
+// back byte for byte; a game written here stays UTF-8.
+TEST(SavedGameFormat, EightBitHistoriesComeBackByteForByte)
+{
+    const QByteArray windows = "zq\r101\r1\rPartie pr\xe9" "c\xe9" "dente\r\n50 est trop grand\r\n";
+    const SavedGame game = parseSavedGame(windows);
+    EXPECT_EQ(game.history, QStringLiteral("Partie pr\u00e9c\u00e9dente\r\n50 est trop grand"));
+    EXPECT_EQ(savedGameBytes(game), windows);
+
+    const QByteArray utf8 = "zq\r101\r1\rPartie pr\xc3\xa9" "c\xc3\xa9" "dente\r\n";
+    EXPECT_EQ(parseSavedGame(utf8).history, QStringLiteral("Partie pr\u00e9c\u00e9dente"));
+    EXPECT_EQ(savedGameBytes(parseSavedGame(utf8)), utf8);
 }
 
 TEST(SavedGameFormat, DamagedFilesFail)

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <csignal>
 #include <optional>
 
@@ -69,14 +71,87 @@ TEST_F(SettingsTest, FirstRunUsesTheDefaultsAndCreatesTheFolder)
     EXPECT_TRUE(recorder.reports.isEmpty());
 }
 
-TEST_F(SettingsTest, AFileHeldByAnotherProcessGivesTheDefaults)
+TEST_F(SettingsTest, AFileHeldByAnotherProcessGivesTheDefaultsAndIsNotReplacedByThem)
 {
-    writeSettings("[Vexa - Quarlo v2.0 - Config]\r\nLangue=English\r\nNiveau=101\r\nUpdateAtStart=False\r\n");
+    const QByteArray own =
+        "[Vexa - Quarlo v2.0 - Config]\r\nLangue=English\r\nNiveau=101\r\nUpdateAtStart=False\r\n";
+    writeSettings(own);
     test::HeldByChild child(config.settingsFile());
     Settings settings;
     LoadSettings(settings, SpecialFolder(kConfigFolder));
     expectSettings(settings, kDefaults);
     EXPECT_TRUE(recorder.reports.isEmpty());
+
+    EXPECT_EQ(failureOf([&] { SaveSettings(settings, SpecialFolder(kConfigFolder)); }),
+              err::kPermissionDenied);
+    EXPECT_EQ(settingsBytes(), own) << "the player's own settings stay";
+}
+
+TEST_F(SettingsTest, AConfigurationFolderWithWildcardsInItsPathLoads)
+{
+    const QString odd = config.path() + QStringLiteral("/what? *really*/");
+    test::writeFile(settingsFilePath(odd),
+                    "[Vexa - Quarlo v2.0 - Config]\r\nLangue=English\r\nNiveau=101\r\n"
+                    "UpdateAtStart=False\r\n");
+    Settings settings;
+    LoadSettings(settings, odd);
+    expectSettings(settings, {QStringLiteral("English"), 101, false});
+    SaveSettings(settings, odd);
+    EXPECT_TRUE(test::readFile(settingsFilePath(odd)).contains("Niveau=101"));
+}
+
+TEST_F(SettingsTest, AnEightBitFileComesBackByteForByte)
+{
+    QByteArray windows = kDefaultFile;
+    windows.replace("Langue=Francais", "Langue=Fran\xe7" "ais");
+    writeSettings(windows);
+    Settings settings;
+    LoadSettings(settings, SpecialFolder(kConfigFolder));
+    EXPECT_EQ(settings.Language, QStringLiteral("Fran\u00e7ais"));
+    SaveSettings(settings, SpecialFolder(kConfigFolder));
+    EXPECT_EQ(settingsBytes(), windows);
+}
+
+TEST_F(SettingsTest, FilesThatCannotBeReadSayWhy)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        int failure;
+    } cases[] = {
+        {"unreadable",
+         [this] {
+             writeSettings(kDefaultFile);
+             QFile::setPermissions(config.settingsFile(), QFile::WriteOwner);
+         },
+         err::kPermissionDenied},
+        {"far larger than any settings file",
+         [this] { writeSettings(kDefaultFile + QByteArray(2 * 1024 * 1024, '#')); },
+         err::kPathFileAccess},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(config.settingsFile());
+        c.make();
+        Settings settings;
+        test::OrdinaryUserFiles ordinaryUser;
+        EXPECT_EQ(failureOf([&] { LoadSettings(settings, SpecialFolder(kConfigFolder)); }),
+                  c.failure);
+    }
+}
+
+TEST_F(SettingsTest, AFolderThatMayNotBeCreatedSaysPermissionDenied)
+{
+    QFile::setPermissions(config.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
+                                             | QFile::ExeOther);
+    int failure = 0;
+    {
+        test::OrdinaryUserFiles ordinaryUser;
+        failure = failureOf([] { SaveSettings(kDefaults, SpecialFolder(kConfigFolder)); });
+    }
+    QFile::setPermissions(config.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                             | QFile::ReadOther | QFile::ExeOther);
+    EXPECT_EQ(failure, err::kPermissionDenied);
 }
 
 TEST_F(SettingsTest, ValuesConvertStrictly)

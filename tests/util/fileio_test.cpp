@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#include "util/fileio.h"
+
+#include "failure/failure.h"
+#include "support/fixtures.h"
+#include "util/textcodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quarlo {
+namespace {
+
+using test::failureOf;
+
+class FileIoTest : public ::testing::Test {
+protected:
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QStringList entries() const
+    {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                          | QDir::NoDotAndDotDot);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(FileIoTest, OnlyRegularFilesOfAPlausibleSizeAreRead)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
+    test::writeFile(path("big"), QByteArray(2048, 'x'));
+    QFile::link(path("pipe"), path("link to pipe"));
+    struct Case {
+        const char* name;
+        QString path;
+        qint64 limit;
+        int failure;
+    } cases[] = {
+        {"a pipe, which would never end", path("pipe"), kMaxFileBytes, err::kPathFileAccess},
+        {"a link to a pipe", path("link to pipe"), kMaxFileBytes, err::kPathFileAccess},
+        {"a device", QStringLiteral("/dev/zero"), kMaxFileBytes, err::kPathFileAccess},
+        {"a folder", dir.path(), kMaxFileBytes, err::kPathFileAccess},
+        {"larger than the limit", path("big"), 2047, err::kPathFileAccess},
+        {"missing", path("missing"), kMaxFileBytes, err::kFileNotFound},
+        {"in a missing folder", path("none/missing"), kMaxFileBytes, err::kPathNotFound},
+        {"just at the limit", path("big"), 2048, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failureOf([&] { readFile(c.path, c.limit); }), c.failure);
+    }
+}
+
+TEST_F(FileIoTest, AReplacementFollowsLinksToRegularFilesAndRefusesEverythingElse)
+{
+    test::writeFile(path("real"), "old");
+    ASSERT_TRUE(QFile::link(path("real"), path("link")));
+    writeFileAtomically(path("link"), "new");
+    EXPECT_TRUE(QFileInfo(path("link")).isSymLink()) << "the link stays a link";
+    EXPECT_EQ(test::readFile(path("real")), QByteArray("new"));
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(path("pipe"), path("to pipe")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), path("to null")));
+    for (const char* name : {"pipe", "to pipe", "to null"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(failureOf([&] { writeFileAtomically(path(name), "x"); }), err::kPathFileAccess);
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("pipe")).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe is still a pipe";
+    ASSERT_EQ(::stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+TEST_F(FileIoTest, ATemporaryFileThatAKilledSaveLeftIsRemovedAtTheNextSave)
+{
+    test::writeFile(path("game.vqr"), "old");
+    test::writeFile(path(".game.vqr.a1B2c3"), "half");
+    test::writeFile(path(".other.vqr.a1B2c3"), "not ours to remove");
+    writeFileAtomically(path("game.vqr"), "new");
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral(".other.vqr.a1B2c3"),
+                                      QStringLiteral("game.vqr")}));
+}
+
+TEST_F(FileIoTest, AReplacementKeepsThePermissionsOfTheOldFile)
+{
+    test::writeFile(path("f"), "old");
+    QFile::setPermissions(path("f"), QFile::ReadOwner | QFile::WriteOwner);
+    writeFileAtomically(path("f"), "new");
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("f")).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+// A full disk, made for real: a tiny file system in a mount namespace of our own.
+TEST(FileIoFullDisk, AFullDiskIsReportedAsSuchAndTheOldFileStays)
+{
+    QTemporaryDir dir;
+    const QByteArray mountPoint = QFile::encodeName(dir.path());
+    if (::unshare(CLONE_NEWNS) != 0
+        || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+        || ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0) {
+        GTEST_SKIP() << "this machine cannot mount a small file system here (needs root)";
+    }
+    const QString file = dir.filePath(QStringLiteral("settings.ini"));
+    test::writeFile(file, "old");
+    EXPECT_EQ(failureOf([&] { writeFileAtomically(file, QByteArray(256 * 1024, 'x')); }),
+              err::kDiskFull);
+    EXPECT_EQ(test::readFile(file), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("settings.ini")});
+    ::umount(mountPoint.constData());
+}
+
+TEST(TextCodec, EightBitTextReadsAsWindows1252AndComesBackByteForByte)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+        bool eightBit;
+    } cases[] = {
+        {"UTF-8", "Fran\xc3\xa7" "ais \xe2\x82\xac", QStringLiteral("Fran\u00e7ais \u20ac"), false},
+        {"Windows-1252", "Fran\xe7" "ais \x80 \x93x\x94",
+         QStringLiteral("Fran\u00e7ais \u20ac \u201cx\u201d"), true},
+        {"bytes Windows-1252 leaves undefined", "\x81\x8d\x8f\x90\x9d\xff",
+         QStringLiteral("\u0081\u008d\u008f\u0090\u009d\u00ff"), true},
+        {"a UTF-8 sequence cut off at the end", "caf\xc3", QStringLiteral("caf\u00c3"), true},
+        {"UTF-8 with a byte-order mark", "\xef\xbb\xbfok", QStringLiteral("\ufeffok"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool eightBit = !c.eightBit;
+        EXPECT_EQ(decode8Bit(c.bytes, &eightBit), c.text);
+        EXPECT_EQ(eightBit, c.eightBit);
+        EXPECT_EQ(encode8Bit(c.text, eightBit), c.bytes);
+    }
+    EXPECT_EQ(encode8Bit(QStringLiteral("\u00e7 \u4e2d"), true),
+              QByteArray("\xc3\xa7 \xe4\xb8\xad"))
+        << "text Windows-1252 cannot hold is written as UTF-8, not lost";
+}
+
+TEST(TextCodec, TextFilesMayAlsoBeUtf16WithAByteOrderMark)
+{
+    EXPECT_EQ(decodeText(QByteArray("\xff\xfe" "A\0\xe9\0", 6)), QStringLiteral("A\u00e9"));
+    EXPECT_EQ(decodeText(QByteArray("\xfe\xff\0A\0\xe9", 6)), QStringLiteral("A\u00e9"));
+    EXPECT_EQ(decodeText("\xef\xbb\xbf[x]"), QStringLiteral("[x]"));
+    EXPECT_EQ(decodeText("caf\xe9"), QStringLiteral("caf\u00e9"));
+}
+
+}  // namespace
+}  // namespace quarlo
