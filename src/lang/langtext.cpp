@@ -10,6 +10,9 @@ QString LanguageFile;
 
 QString languageFilePath(const QString& programFolder, const QString& language)
 {
+    // A name with a separator could reach a file outside Langues/: it is no language.
+    if (language.contains(u'/'))
+        return {};
     return programFolder + QStringLiteral("/Langues/") + language + QStringLiteral(".lng");
 }
 

@@ -17,12 +17,14 @@ inline const QString kDefaultLanguage = QStringLiteral("Francais");
 // every lookup gives the empty text.
 extern QString LanguageFile;
 
-// The path of the language file of `language` in the program's folder.
+// The path of the language file of `language` in the program's folder; empty for a
+// name holding a path separator ("../..").
 QString languageFilePath(const QString& programFolder, const QString& language);
 
 // The text of `key` in `section` of the current language file, each "%CRLF%" turned
-// into a line break (CR LF). The file is read at every call: nothing is cached, so
-// a file edited while the program runs shows its new texts at the next lookup.
+// into a line break (CR LF). The file is read once and reused until it changes on
+// disk, so a file edited while the program runs shows its new texts at the next
+// lookup.
 QString LangText(const QString& section, const QString& key);
 
 // Turns every "%CRLF%" (upper case exactly) into CR LF.

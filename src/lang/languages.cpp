@@ -4,6 +4,7 @@
 
 #include "failure/failure.h"
 
+#include <QDebug>
 #include <QFile>
 
 #include <filesystem>
@@ -39,9 +40,18 @@ QStringList languageNames(const QString& programFolder)
 
     QStringList names;
     for (const fs::directory_entry& entry : it) {
-        if (!entry.is_regular_file())
+        // An entry that cannot be looked at (a link that loops, one whose target is
+        // gone) is passed over; the others are still listed.
+        std::error_code entryError;
+        if (!entry.is_regular_file(entryError))
             continue;
-        const QString fileName = QFile::decodeName(entry.path().filename().string().c_str());
+        const std::string bytes = entry.path().filename().string();
+        const QString fileName = QFile::decodeName(bytes.c_str());
+        // A name that is not UTF-8 could not be opened again by the name shown.
+        if (QFile::encodeName(fileName).toStdString() != bytes) {
+            qWarning() << "language file skipped: its name is not valid UTF-8";
+            continue;
+        }
         if (isLanguageFile(fileName))
             names << fileName.chopped(4);
     }

@@ -8,6 +8,8 @@
 
 #include <QStringView>
 
+#include <ctime>
+
 namespace quarlo::platform {
 namespace {
 
@@ -19,6 +21,42 @@ QStringView unquoted(QStringView value)
     return value;
 }
 
+// The text of the file read last, kept while the file stays the same on disk: every
+// caption and message of a window comes from the same language file.
+struct CachedFile {
+    QString path;
+    FileStamp stamp;
+    QString text;
+    bool racy = false;  // read too soon after a change to trust the stamp
+};
+
+// File times advance in ticks of a few milliseconds: a file changed again within the
+// tick it was read in would keep its stamp.
+bool changedJustNow(const FileStamp& stamp)
+{
+    constexpr qint64 kTick = 100 * 1000 * 1000;
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec - stamp.modified < kTick;
+}
+
+const QString* cachedText(const QString& file)
+{
+    static CachedFile cache;
+    const std::optional<FileStamp> stamp = fileStamp(file);
+    if (!stamp)
+        return nullptr;
+    if (cache.path == file && cache.stamp == *stamp && !cache.racy)
+        return &cache.text;
+    try {
+        cache = {file, *stamp, decodeText(readFile(file)), changedJustNow(*stamp)};
+    } catch (const Failure&) {
+        cache = {};
+        return nullptr;  // a file that cannot be read holds no value
+    }
+    return &cache.text;
+}
+
 }  // namespace
 
 QString readProfileString(const QString& section, const QString& key,
@@ -26,13 +64,8 @@ QString readProfileString(const QString& section, const QString& key,
 {
     if (file.isEmpty())
         return defaultValue;
-    QByteArray bytes;
-    try {
-        bytes = readFile(file);
-    } catch (const Failure&) {
-        return defaultValue;  // a file that cannot be read holds no value
-    }
-    return findProfileValue(decodeText(bytes), section, key, defaultValue);
+    const QString* text = cachedText(file);
+    return text ? findProfileValue(*text, section, key, defaultValue) : defaultValue;
 }
 
 QString findProfileValue(const QString& text, const QString& section, const QString& key,

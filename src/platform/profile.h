@@ -15,7 +15,9 @@ inline constexpr int kProfileValueMax = 1023;
 // - the first matching section is the one searched, and its first matching key wins;
 // - lines end at CR or LF; lines starting with ';' are comments;
 // - the value is cut to its first 1023 characters.
-// A missing or unreadable file, section or key gives `defaultValue`.
+// A missing or unreadable file, section or key gives `defaultValue`. The file may
+// be UTF-8, 8-bit Windows-1252 or UTF-16 with a byte-order mark. It is read once and
+// its text reused until the file changes on disk.
 QString readProfileString(const QString& section, const QString& key,
                           const QString& defaultValue, const QString& file);
 

@@ -174,6 +174,17 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes)
     }
 }
 
+std::optional<FileStamp> fileStamp(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    constexpr qint64 kNano = 1000000000;
+    return FileStamp{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+                     qint64(info.st_mtim.tv_sec) * kNano + info.st_mtim.tv_nsec,
+                     qint64(info.st_ctim.tv_sec) * kNano + info.st_ctim.tv_nsec};
+}
+
 QList<QByteArray> crLines(const QByteArray& bytes, qsizetype wanted)
 {
     QList<QByteArray> found;

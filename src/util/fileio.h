@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace quarlo {
 
 // The one file layer: every reader and writer of outside files goes through it, so
@@ -32,6 +34,16 @@ QByteArray readFile(const QString& path, qint64 limit = kMaxFileBytes);
 // regular file is ever replaced (anything else: Path/File access error). Where the
 // folder may not be written but the file may, the file is rewritten in place.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// What tells one version of a file from another, without reading it.
+struct FileStamp {
+    quint64 device = 0, inode = 0;
+    qint64 size = 0, modified = 0, changed = 0;  // times in nanoseconds
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file at `path` (links followed); nothing when there is none.
+std::optional<FileStamp> fileStamp(const QString& path);
 
 // The lines of a text file: a line ends at a CR, a LF right after that CR belongs to
 // the line end, a LF anywhere else is an ordinary character; the end of the file

@@ -4,6 +4,8 @@
 #include "support/fixtures.h"
 #include "support/reportrecorder.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace quarlo {
@@ -71,6 +73,42 @@ TEST(LanguageFilePath, JoinsFolderLanguesNameAndExtension)
 {
     EXPECT_EQ(languageFilePath(QStringLiteral("/opt/q"), QStringLiteral("Francais")),
               QStringLiteral("/opt/q/Langues/Francais.lng"));
+}
+
+// Language files written by other tools: 8-bit Windows text, or UTF-16 with a mark.
+TEST_F(LangTextTest, ReadsEightBitAndUtf16FilesAsWellAsUtf8)
+{
+    const QString expected = QStringLiteral("Gagn\u00e9 \u2013 bravo");
+    const QByteArray utf8 = "[Vexa - Quarlo - Main]\r\nGagne=Gagn\xc3\xa9 \xe2\x80\x93 bravo\r\n";
+    const QByteArray windows = "[Vexa - Quarlo - Main]\r\nGagne=Gagn\xe9 \x96 bravo\r\n";
+    QByteArray utf16 = "\xff\xfe";
+    for (QChar c : QString::fromUtf8(utf8))
+        utf16 += QByteArray(reinterpret_cast<const char*>(&c), 2);
+    for (const QByteArray& bytes : {utf8, windows, utf16}) {
+        folder.useLanguage(QStringLiteral("Test"), bytes);
+        EXPECT_EQ(LangText(kMainSection, QStringLiteral("Gagne")), expected);
+    }
+}
+
+// The text is kept between lookups, but never past a change of the file, even one
+// of the same size right after the last read.
+TEST_F(LangTextTest, AChangedFileShowsItsNewTextsAtTheNextLookup)
+{
+    const QString path = languageFilePath(folder.path(), QStringLiteral("Test"));
+    folder.useLanguage(QStringLiteral("Test"), "[Vexa - Quarlo - Main]\r\nA=one\r\n");
+    for (const char* text : {"one", "two", "six", "ten"}) {
+        test::writeFile(path, QByteArray("[Vexa - Quarlo - Main]\r\nA=") + text + "\r\n");
+        EXPECT_EQ(LangText(kMainSection, QStringLiteral("A")), QString::fromLatin1(text));
+    }
+}
+
+TEST(LanguageFilePath, ANameWithASeparatorIsNoLanguage)
+{
+    EXPECT_EQ(languageFilePath(QStringLiteral("/p"), QStringLiteral("../..")), QString());
+    EXPECT_EQ(languageFilePath(QStringLiteral("/p"), QStringLiteral("a/b")), QString());
+    EXPECT_EQ(languageFilePath(QStringLiteral("/p"), QStringLiteral("..")),
+              QStringLiteral("/p/Langues/...lng"))
+        << "a name alone stays inside Langues/";
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include "support/fixtures.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace quarlo {
 namespace {
@@ -71,6 +73,21 @@ TEST(LanguageNames, AMissingFolderIsAPathNotFound)
     EXPECT_EQ(number(), err::kPathNotFound);
     test::writeFile(folder.file(QStringLiteral("Langues")), "not a folder");
     EXPECT_EQ(number(), err::kPathNotFound);
+}
+
+TEST(LanguageNames, EntriesThatCannotBeUsedAreSkippedAndTheRestListed)
+{
+    test::ProgramFolder folder;
+    const QString langues = folder.file(QStringLiteral("Langues"));
+    test::writeFile(langues + QStringLiteral("/English.lng"), "x");
+    QFile::link(langues + QStringLiteral("/Loop.lng"), langues + QStringLiteral("/Loop.lng"));
+    QFile::link(langues + QStringLiteral("/Gone"), langues + QStringLiteral("/Broken.lng"));
+    // A name that is not UTF-8 could not be opened again by the name shown.
+    const QByteArray latin = QFile::encodeName(langues) + "/Fran\xe7" "ais.lng";
+    FILE* f = std::fopen(latin.constData(), "w");
+    ASSERT_TRUE(f);
+    std::fclose(f);
+    EXPECT_EQ(languageNames(folder.path()), QStringList{QStringLiteral("English")});
 }
 
 }  // namespace
