@@ -143,7 +143,9 @@ TEST_F(SettingsWindowTest, AValueThatDoesNotConvertStopsTheLoadAndTheNextShutDow
         EXPECT_EQ(window->settings().Level, 11);
         window->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("3"));
         window->Command1_Click();
-        EXPECT_EQ(window->game().Tries, 1) << "a guess is judged";
+        // Judged: too big, too small, or found (a box of style 48); never refused.
+        EXPECT_TRUE(window->game().Tries == 1 || modal.boxes.back().style == 48)
+            << "a guess is judged";
     }
 }
 
