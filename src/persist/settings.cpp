@@ -58,7 +58,7 @@ QByteArray settingsText(const Settings& settings)
 {
     const QString lines[] = {
         QStringLiteral("# Quarlo v2. Configuration"),
-        QStringLiteral("# Copyright (C) 2026 Vexa. All rights reserved."),
+        QStringLiteral("# Copyright (C) 2026 Vexa. License: GPL-3.0-or-later."),
         QStringLiteral("# https://vexa.example/"),
         QStringLiteral("#"),
         QStringLiteral("# please do not edit."),

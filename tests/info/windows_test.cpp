@@ -108,7 +108,7 @@ TEST_F(InfoWindowsTest, BothWindowsTakeTheTextsOfTheLanguage)
         EXPECT_EQ(label("Label12"),
                   QStringLiteral("A number-guessing game: find the secret number in as few "
                                  "tries as you can.\r\n"
-                                 "Copyright (C) 2026 Vexa. All rights reserved."));
+                                 "Copyright (C) 2026 Vexa. License: GPL-3.0-or-later."));
         EXPECT_EQ(label("Label14"), QStringLiteral("Email"));
         EXPECT_TRUE(modal.boxes.isEmpty());
 
