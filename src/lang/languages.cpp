@@ -2,9 +2,13 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "lang/languages.h"
 
+#include "lang/langtext.h"
+#include "lang/readini.h"
 #include "report/failure.h"
 
 #include <QFile>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <system_error>
@@ -46,6 +50,37 @@ QStringList languageNames(const QString& programFolder)
             names << fileName.chopped(4);
     }
     return names;
+}
+
+QString desktopLanguage(const QString& programFolder, const QLocale& locale)
+{
+    QStringList names;
+    try {
+        names = languageNames(programFolder);
+    } catch (const std::exception&) {
+        return {};  // no folder: the default language will show the same emptiness
+    }
+    std::sort(names.begin(), names.end());
+    QList<std::pair<QString, QString>> locales;  // name, locale ("pt_br")
+    for (const QString& name : names) {
+        const QString said = ReadIni(languageFilePath(programFolder, name), kDesktopSection,
+                                     QStringLiteral("Locale"))
+                                 .trimmed().replace(u'-', u'_').toLower();
+        if (!said.isEmpty())
+            locales.append({name, said});
+    }
+    const QStringList wanted = locale.uiLanguages();
+    for (QString ui : wanted) {
+        ui = ui.replace(u'-', u'_').toLower();
+        for (const bool wholeLocale : {true, false}) {
+            for (const auto& [name, said] : locales) {
+                if (wholeLocale ? said == ui
+                                : said.section(u'_', 0, 0) == ui.section(u'_', 0, 0))
+                    return name;
+            }
+        }
+    }
+    return {};
 }
 
 }  // namespace quarlo

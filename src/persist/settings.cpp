@@ -76,11 +76,18 @@ QByteArray settingsText(const Settings& settings)
     return text.toLocal8Bit();
 }
 
-void LoadSettings(Settings& settings)
+void LoadSettings(Settings& settings, const std::function<QString()>& firstRunLanguage)
 {
     const QString path = currentPath();
     if (path.isEmpty() || !FileExists(path) || FileLocked(path)) {
         settings = Settings{kDefaultLanguage, kDefaultLevel, true};
+        // Only a player who has never run the game gets the desktop's language; a
+        // file held by another process keeps the plain defaults.
+        if (firstRunLanguage && !path.isEmpty() && !QFileInfo::exists(path)) {
+            const QString language = firstRunLanguage();
+            if (!language.isEmpty())
+                settings.Language = language;
+        }
         return;
     }
     settings.Language = value(path, "Langue");

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace quarlo {
 
 inline const QString kSettingsSection = QStringLiteral("Vexa - Quarlo v2.0 - Config");
@@ -24,7 +26,11 @@ QByteArray settingsText(const Settings& settings);
 // (Francais, level 11, update at start) and nothing is reported. A value that does
 // not convert throws Failure(Type mismatch); the fields converted before it keep
 // their new values.
-void LoadSettings(Settings& settings);
+//
+// On a first run (no settings file at all) the language is `firstRunLanguage()`
+// when it gives a name, else Francais.
+void LoadSettings(Settings& settings,
+                  const std::function<QString()>& firstRunLanguage = nullptr);
 
 // Writes the settings file, creating its folder when missing. The new content goes
 // to a temporary file beside it that replaces the old file only once complete, so a
