@@ -37,6 +37,8 @@ int QtModal::messageBox(const QString& prompt, int style, const QString& title)
     QMessageBox mb(iconOf(style), title, QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                    QApplication::activeWindow());
+    // Prompts carry texts of language files, saved games and file names: never markup.
+    mb.setTextFormat(Qt::PlainText);
     const int answer = mb.exec();
     if (!yesNo)
         return box::kAnswerOk;
