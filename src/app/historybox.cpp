@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "app/historybox.h"
 
+#include <QAccessible>
 #include <QTextCursor>
 
 namespace quarlo {
@@ -39,7 +40,12 @@ void HistoryBox::append(const QString& piece)
     m_text += piece;
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(shown(splitCrLf ? piece.mid(1) : piece));
+    const int position = cursor.position();
+    const QString added = shown(splitCrLf ? piece.mid(1) : piece);
+    cursor.insertText(added);
+    // A screen reader hears the new line, though the focus stays in the entry.
+    QAccessibleTextInsertEvent inserted(this, position, added);
+    QAccessible::updateAccessibility(&inserted);
     Q_EMIT changed();
 }
 
