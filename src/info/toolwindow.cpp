@@ -3,15 +3,38 @@
 #include "info/toolwindow.h"
 
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
 namespace quarlo {
+namespace {
+
+// Escape that no control of the window wanted closes the window.
+class EscapeCloses : public QObject {
+public:
+    explicit EscapeCloses(QWidget* window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+                m_window->close();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+}  // namespace
 
 void makeToolWindow(QWidget* window, QSize clientSize, const QString& role)
 {
@@ -20,8 +43,7 @@ void makeToolWindow(QWidget* window, QSize clientSize, const QString& role)
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setFixedSize(clientSize);
     window->setWindowRole(role);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
-    QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
+    window->installEventFilter(new EscapeCloses(window));
 }
 
 void centreOnScreen(QWidget* window, const QWidget* owner)

@@ -10,11 +10,10 @@
 #include "report/trap.h"
 
 #include <QCollator>
-#include <QKeySequence>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
-#include <QShortcut>
 
 #include <algorithm>
 
@@ -74,10 +73,16 @@ void Langueform::buildControls()
     connect(m_list1, &QListWidget::itemSelectionChanged, this, &Langueform::selectionChanged);
     connect(m_list1, &QListWidget::itemActivated, this, &Langueform::itemActivated);
     setFocusProxy(m_list1);
+}
 
+void Langueform::keyPressEvent(QKeyEvent* event)
+{
     // Escape closes without a choice, as the close box does.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Langueform::showEvent(QShowEvent* event)
