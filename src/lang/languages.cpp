@@ -69,9 +69,14 @@ QString desktopLanguage(const QString& programFolder, const QLocale& locale)
         if (!said.isEmpty())
             locales.append({name, said});
     }
-    const QStringList wanted = locale.uiLanguages();
-    for (QString ui : wanted) {
-        ui = ui.replace(u'-', u'_').toLower();
+    // "pt-Latn-PT" is compared as "pt_pt": the script does not choose a file.
+    QStringList wanted;
+    for (const QString& name : locale.uiLanguages()) {
+        const QLocale ui(name);
+        wanted << (QLocale::languageToCode(ui.language()) + u'_'
+                   + QLocale::territoryToCode(ui.territory())).toLower();
+    }
+    for (const QString& ui : wanted) {
         for (const bool wholeLocale : {true, false}) {
             for (const auto& [name, said] : locales) {
                 if (wholeLocale ? said == ui
