@@ -3,6 +3,7 @@
 // The main window as a desktop player meets it: where the focus goes, which keys
 // press the try button, texts shown as written, what a screen reader hears, Qt's
 // own texts in the game's language, and the language of a first run.
+#include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "app/qtmodal.h"
 #include "info/colours.h"
@@ -168,6 +169,27 @@ TEST_F(DesktopUseTest, QtsOwnTextsFollowTheLanguageFile)
     }
     folder.selectLanguage(QStringLiteral("Bare"));
     window->langues();
+}
+
+TEST(CommandLine, OnlyALoneHelpOrVersionIsAnOption)
+{
+    const std::pair<QStringList, const char*> cases[] = {
+        {{"--help"}, "Usage: quarlo [SAVED-GAME]\n"},
+        {{"--version"}, "Quarlo 2.0.1\n"},
+        {{"./--help"}, nullptr},  // the saved game named "--help"
+        {{"--help", "x"}, nullptr},
+        {{"-h"}, nullptr},
+        {{"--HELP"}, nullptr},
+        {{}, nullptr},
+    };
+    for (const auto& [arguments, start] : cases) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const std::optional<QString> answer = informationAsked(arguments);
+        ASSERT_EQ(answer.has_value(), start != nullptr);
+        if (start) {
+            EXPECT_TRUE(answer->startsWith(QString::fromLatin1(start)));
+        }
+    }
 }
 
 TEST(FirstRun, StartsInTheDesktopsLanguageWhenOneShipsElseFrench)
