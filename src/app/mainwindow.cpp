@@ -178,6 +178,7 @@ bool MainWindow::main_Load()
     return trapOr(proc::main_Load, true, [this] {
         loadSettingsStep();
         LanguageFile = languageFilePath(programFolder(), m_settings.Language);
+        applyQtTranslations();  // the update offer's buttons already in the language
         if (!updateAtStartStep())
             return false;
         ShowLevel();
