@@ -44,6 +44,7 @@ Langueform::Langueform(Settings& settings, std::function<void()> langues, QWidge
 {
     setObjectName(QStringLiteral("Langueform"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowRole(QStringLiteral("quarlo-languages"));
     setFixedSize(px(1620), px(2670));
     QPalette green = palette();
     green.setColor(QPalette::Window, QColor(0, 128, 0));

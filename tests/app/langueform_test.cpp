@@ -122,6 +122,7 @@ TEST_F(LangueformTest, OpensGreenWithTheTextsAndChoosesNothingByItself)
               QStringLiteral("Choisissez"));
     EXPECT_EQ(entries(form), (QStringList{QStringLiteral("English"), QStringLiteral("Francais")}));
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::Tool));
+    EXPECT_EQ(form->windowRole(), QStringLiteral("quarlo-languages"));
     EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
     EXPECT_EQ(form->size(), QSize(108, 178));
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
