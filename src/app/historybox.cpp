@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "app/historybox.h"
 
-#include <QAccessible>
 #include <QTextCursor>
 
 namespace quarlo {
@@ -40,12 +39,8 @@ void HistoryBox::append(const QString& piece)
     m_text += piece;
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    const int position = cursor.position();
-    const QString added = shown(splitCrLf ? piece.mid(1) : piece);
-    cursor.insertText(added);
-    // A screen reader hears the new line, though the focus stays in the entry.
-    QAccessibleTextInsertEvent inserted(this, position, added);
-    QAccessible::updateAccessibility(&inserted);
+    // The editor tells screen readers of the inserted line itself (text-changed).
+    cursor.insertText(shown(splitCrLf ? piece.mid(1) : piece));
     Q_EMIT changed();
 }
 

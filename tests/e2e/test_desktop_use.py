@@ -7,6 +7,7 @@ written, and the language of a first run."""
 
 import os
 import subprocess
+import time
 
 from gi.repository import Atspi, GLib
 
@@ -185,6 +186,7 @@ class DesktopUse(E2ETestCase):
         self.assertEqual(entry.get_name(), fr.caption("Essayer"))
         self.assertEqual(history.get_name(), fr.text("History", "Vexa - Quarlo - Desktop"))
         self.assertNotEqual(entry.get_description(), history.get_description())
+        # Each new line reaches the accessibility bus once, as a text insertion.
 
         heard = []
 
@@ -202,6 +204,12 @@ class DesktopUse(E2ETestCase):
                     context.iteration(False)
                 return any(fr.text("TpPt") in h for h in heard)
             wait_until(spoken, "the new line to be announced")
+            # Once, not twice: a reader would say it again.
+            end = time.monotonic() + 0.5
+            while time.monotonic() < end:
+                spoken()
+                time.sleep(0.05)
+            self.assertEqual(len([h for h in heard if fr.text("TpPt") in h]), 1, heard)
         finally:
             listener.deregister("object:text-changed:insert")
 
