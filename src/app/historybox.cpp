@@ -39,6 +39,7 @@ void HistoryBox::append(const QString& piece)
     m_text += piece;
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
+    // The editor tells screen readers of the inserted line itself (text-changed).
     cursor.insertText(shown(splitCrLf ? piece.mid(1) : piece));
     Q_EMIT changed();
 }

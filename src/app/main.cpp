@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "app/appcontext.h"
+#include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "app/qtmodal.h"
 #include "info/addresses.h"
@@ -14,6 +15,8 @@
 
 int main(int argc, char* argv[])
 {
+    if (const std::optional<int> exitCode = quarlo::answerInformationOptions(argc, argv))
+        return *exitCode;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarlo"));
     QApplication::setOrganizationName(QStringLiteral("Vexa"));

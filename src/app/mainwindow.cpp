@@ -3,7 +3,11 @@
 #include "app/mainwindow.h"
 
 #include "app/historybox.h"
+#include "app/screenreaders.h"
+#include "info/colours.h"
 #include "lang/langtext.h"
+#include "lang/languages.h"
+#include "lang/qttranslations.h"
 #include "persist/settings.h"
 #include "platform/modal.h"
 #include "platform/twips.h"
@@ -68,6 +72,7 @@ void MainWindow::buildControls()
     m_label1 = new QLabel(client);
     m_label1->setObjectName(QStringLiteral("Label1"));
     m_label1->setGeometry(twipRect(120, 120, 4455, 255));
+    m_label1->setTextFormat(Qt::PlainText);
 
     m_text1 = new HistoryBox(client);
     m_text1->setObjectName(QStringLiteral("Text1"));
@@ -82,10 +87,19 @@ void MainWindow::buildControls()
     m_command1 = new QPushButton(client);
     m_command1->setObjectName(QStringLiteral("Command1"));
     m_command1->setGeometry(twipRect(2400, 2880, 1815, 355));
-    // Enter in the entry must not judge the guess: the button has to be pressed.
-    m_command1->setAutoDefault(false);
+    // Enter in the entry must not judge the guess: the button has to be pressed. Enter
+    // on the focused button presses it, as Space does (outside a dialog an auto-default
+    // button is nobody's default).
+    m_command1->setAutoDefault(true);
     m_command1->setDefault(false);
     connect(m_command1, &QPushButton::clicked, this, &MainWindow::Command1_Click);
+    // Whatever pressed the button, the next guess is typed without a click first.
+    connect(m_command1, &QPushButton::clicked, m_text2, [this] { m_text2->setFocus(); });
+
+    // The controls keep the desktop's light or dark colours inside the green window.
+    for (QWidget* control : {static_cast<QWidget*>(m_text1), static_cast<QWidget*>(m_text2),
+                             static_cast<QWidget*>(m_command1)})
+        useDesktopColours(control);
 
     setTabOrder(m_text2, m_command1);
     setTabOrder(m_command1, m_text1);
@@ -163,6 +177,7 @@ bool MainWindow::main_Load()
     return trapOr(proc::main_Load, true, [this] {
         loadSettingsStep();
         LanguageFile = languageFilePath(m_context.programFolder, settings().Language);
+        applyQtTranslations();  // the update offer's buttons already in the language
         if (!updateAtStartStep())
             return false;
         ShowLevel();
@@ -176,7 +191,8 @@ void MainWindow::loadSettingsStep()
 {
     // A value that does not convert ends the whole load: main_Load reports it, and
     // the window opens with its design captions.
-    LoadSettings(settings(), m_context.configFolder());
+    LoadSettings(settings(), m_context.configFolder(),
+                 [this] { return desktopLanguage(m_context.programFolder); });
 }
 
 void MainWindow::commandLineStep()
@@ -231,10 +247,8 @@ void MainWindow::langues()
     m_newgame1->setText(main("NewGame"));
     m_updateAtStart->setText(main("UpdateAtStart"));
 
-    // Screen readers name the entry and the history after the prompt.
-    const QString prompt = withoutAccessKey(m_label1->text());
-    m_text2->setAccessibleName(prompt);
-    m_text1->setAccessibleName(prompt);
+    nameForScreenReaders(m_text2, withoutAccessKey(m_label1->text()), m_text1);
+    applyQtTranslations();
 }
 
 void MainWindow::ShowLevel()

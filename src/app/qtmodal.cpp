@@ -31,13 +31,22 @@ std::optional<QString> chosen(const QString& path)
 
 }  // namespace
 
+std::unique_ptr<QMessageBox> messageBoxFor(const QString& prompt, int style, const QString& title,
+                                           QWidget* parent)
+{
+    const bool yesNo = (style & 0x7) == box::kYesNo;
+    auto mb = std::make_unique<QMessageBox>(
+        iconOf(style), title, QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+        yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    // Prompts carry texts of language files, saved games and file names: never markup.
+    mb->setTextFormat(Qt::PlainText);
+    return mb;
+}
+
 int QtModal::messageBox(const QString& prompt, int style, const QString& title)
 {
     const bool yesNo = (style & 0x7) == box::kYesNo;
-    QMessageBox mb(iconOf(style), title, QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-                   yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                   QApplication::activeWindow());
-    const int answer = mb.exec();
+    const int answer = messageBoxFor(prompt, style, title, QApplication::activeWindow())->exec();
     if (!yesNo)
         return box::kAnswerOk;
     return answer == QMessageBox::Yes ? box::kAnswerYes : box::kAnswerNo;

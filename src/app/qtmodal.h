@@ -4,6 +4,9 @@
 
 #include "platform/modal.h"
 
+#include <memory>
+
+class QMessageBox;
 class QWidget;
 
 namespace quarlo {
@@ -15,6 +18,11 @@ public:
     std::optional<QString> openFileName(const FileDialogRequest& request) override;
     std::optional<QString> saveFileName(const FileDialogRequest& request) override;
 };
+
+// The box that messageBox shows: the prompt as plain text (CR LF made one break),
+// the icon and buttons of `style`, over `parent`.
+std::unique_ptr<QMessageBox> messageBoxFor(const QString& prompt, int style, const QString& title,
+                                           QWidget* parent = nullptr);
 
 // "Description|pattern|..." as Qt's file dialogs take it: "Description (pattern);;...".
 // A description that already ends with its pattern in parentheses is kept as it is.

@@ -4,6 +4,7 @@
 
 #include "info/addresses.h"
 #include "info/artwork.h"
+#include "info/colours.h"
 #include "info/toolwindow.h"
 #include "lang/langtext.h"
 #include "platform/twips.h"
@@ -42,10 +43,15 @@ Apropos2::Apropos2(const QString& programFolder, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("Apropos2"));
-    makeToolWindow(this, QSize(px(5325), px(2625)));
-    // Every label, links included, is drawn in the highlight colour.
+    makeToolWindow(this, QSize(px(5325), px(2625)), QStringLiteral("quarlo-about"));
+    // Every label, links included, is drawn in the highlight colour, in a shade that
+    // reads well on the window's background in light and dark themes alike.
     QPalette labels = palette();
-    labels.setColor(QPalette::WindowText, labels.color(QPalette::Highlight));
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        labels.setColor(group, QPalette::WindowText,
+                        readableOn(labels.color(group, QPalette::Highlight),
+                                   labels.color(group, QPalette::Window)));
+    }
     setPalette(labels);
 
     m_image1 = new QLabel(this);
@@ -73,6 +79,7 @@ QLabel* Apropos2::addLabel(const char* name, const QRect& place, qreal points, Q
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(place);
     label->setAlignment(align);
+    label->setTextFormat(Qt::PlainText);
     if (points > 0) {
         QFont sized = label->font();
         sized.setPointSizeF(points);

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "info/regles1.h"
 
+#include "info/colours.h"
 #include "info/toolwindow.h"
 #include "lang/langtext.h"
 #include "platform/twips.h"
@@ -28,7 +29,7 @@ Regles1::Regles1(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("Regles1"));
-    makeToolWindow(this, QSize(px(4680), px(3090)));
+    makeToolWindow(this, QSize(px(4680), px(3090)), QStringLiteral("quarlo-rules"));
     QPalette green = palette();
     green.setColor(QPalette::Window, kGreen);
     setPalette(green);
@@ -42,10 +43,14 @@ Regles1::Regles1(QWidget* parent)
     m_text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // Tab moves on to the button, as in any dialog, instead of typing a tab.
     m_text1->setTabChangesFocus(true);
+    useDesktopColours(m_text1);
 
     m_command1 = new QPushButton(QStringLiteral("Ok"), this);
     m_command1->setObjectName(QStringLiteral("Command1"));
     m_command1->setGeometry(twipRect(1853, 2640, 975, 375));
+    useDesktopColours(m_command1);
+    // Enter on the focused button closes, as Space does.
+    m_command1->setAutoDefault(true);
     connect(m_command1, &QPushButton::clicked, this, &Regles1::Command1_Click);
 }
 

@@ -10,7 +10,9 @@ namespace quarlo {
 // The secondary windows: fixed-size tool windows with a small title bar and a close
 // box, no minimize or maximize box, kept out of the task bar, and unloaded (deleted)
 // when closed.
-void makeToolWindow(QWidget* window, QSize clientSize);
+// Escape closes them as the close box does; `role` tells the window manager and
+// session tools which window it is.
+void makeToolWindow(QWidget* window, QSize clientSize, const QString& role);
 
 // Places `window` in the middle of the screen that shows `owner`.
 void centreOnScreen(QWidget* window, const QWidget* owner);
@@ -19,7 +21,8 @@ void centreOnScreen(QWidget* window, const QWidget* owner);
 void bringForward(QWidget* window);
 
 // A label that acts as a link: underlined, a pointing hand over it, and a click
-// signal when the left button is released over it.
+// signal when the left button is released over it. Tab reaches it (it then shows a
+// focus frame) and Enter or Space opens it, as a click does.
 class LinkLabel : public QLabel {
     Q_OBJECT
 public:
@@ -30,6 +33,8 @@ Q_SIGNALS:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace quarlo

@@ -10,6 +10,9 @@ inline const QString kMainSection = QStringLiteral("Vexa - Quarlo - Main");
 inline const QString kLangueSection = QStringLiteral("Vexa - Quarlo - Langue");
 inline const QString kReglesSection = QStringLiteral("Vexa - Quarlo - Regles");
 inline const QString kAboutSection = QStringLiteral("Vexa - Quarlo - About");
+// Optional texts for the desktop: the file's locale (for Qt's own texts) and what
+// screen readers say about the entry and the history. A file without them works.
+inline const QString kDesktopSection = QStringLiteral("Vexa - Quarlo - Desktop");
 
 inline const QString kDefaultLanguage = QStringLiteral("Francais");
 

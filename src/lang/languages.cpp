@@ -3,9 +3,13 @@
 #include "lang/languages.h"
 
 #include "failure/failure.h"
+#include "lang/langtext.h"
+#include "lang/readini.h"
 
 #include <QDebug>
 #include <QFile>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <system_error>
@@ -56,6 +60,42 @@ QStringList languageNames(const QString& programFolder)
             names << fileName.chopped(4);
     }
     return names;
+}
+
+QString desktopLanguage(const QString& programFolder, const QLocale& locale)
+{
+    QStringList names;
+    try {
+        names = languageNames(programFolder);
+    } catch (const std::exception&) {
+        return {};  // no folder: the default language will show the same emptiness
+    }
+    std::sort(names.begin(), names.end());
+    QList<std::pair<QString, QString>> locales;  // name, locale ("pt_br")
+    for (const QString& name : names) {
+        const QString said = ReadIni(languageFilePath(programFolder, name), kDesktopSection,
+                                     QStringLiteral("Locale"))
+                                 .trimmed().replace(u'-', u'_').toLower();
+        if (!said.isEmpty())
+            locales.append({name, said});
+    }
+    // "pt-Latn-PT" is compared as "pt_pt": the script does not choose a file.
+    QStringList wanted;
+    for (const QString& name : locale.uiLanguages()) {
+        const QLocale ui(name);
+        wanted << (QLocale::languageToCode(ui.language()) + u'_'
+                   + QLocale::territoryToCode(ui.territory())).toLower();
+    }
+    for (const QString& ui : wanted) {
+        for (const bool wholeLocale : {true, false}) {
+            for (const auto& [name, said] : locales) {
+                if (wholeLocale ? said == ui
+                                : said.section(u'_', 0, 0) == ui.section(u'_', 0, 0))
+                    return name;
+            }
+        }
+    }
+    return {};
 }
 
 }  // namespace quarlo

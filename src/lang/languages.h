@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -15,5 +16,11 @@ namespace quarlo {
 // are skipped. An empty folder gives an empty list; a missing one is a
 // Failure(Path not found).
 QStringList languageNames(const QString& programFolder);
+
+// The language of `programFolder` written for the desktop's `locale`: the file whose
+// "Locale" key names the same language and country, else the same language, in the
+// order of the locale's user-interface languages. The empty text when none fits, the
+// folder is missing or no file says its locale.
+QString desktopLanguage(const QString& programFolder, const QLocale& locale = QLocale());
 
 }  // namespace quarlo

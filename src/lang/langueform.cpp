@@ -8,9 +8,13 @@
 #include "failure/procedures.h"
 #include "failure/trap.h"
 
+#include <QCollator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace quarlo {
 namespace {
@@ -21,6 +25,17 @@ constexpr Qt::WindowFlags kToolWindow = Qt::Tool | Qt::CustomizeWindowHint | Qt:
 
 }  // namespace
 
+QStringList sortedForReading(QStringList names, const QLocale& locale)
+{
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::stable_sort(names.begin(), names.end(), [&collator](const QString& a, const QString& b) {
+        return collator.compare(a, b) < 0;
+    });
+    return names;
+}
+
 Langueform::Langueform(Settings& settings, const QString& programFolder,
                        std::function<void()> langues, QWidget* parent)
     : QWidget(parent, kToolWindow)
@@ -30,6 +45,7 @@ Langueform::Langueform(Settings& settings, const QString& programFolder,
 {
     setObjectName(QStringLiteral("Langueform"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowRole(QStringLiteral("quarlo-languages"));
     setFixedSize(px(1620), px(2670));
     QPalette green = palette();
     green.setColor(QPalette::Window, QColor(0, 128, 0));
@@ -47,6 +63,7 @@ void Langueform::buildControls()
     m_label1->setGeometry(twipRect(120, 120, 1335, 495));
     m_label1->setWordWrap(true);
     m_label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_label1->setTextFormat(Qt::PlainText);
 
     m_list1 = new QListWidget(this);
     m_list1->setObjectName(QStringLiteral("List1"));
@@ -57,6 +74,40 @@ void Langueform::buildControls()
 
     connect(m_list1, &QListWidget::itemSelectionChanged, this, &Langueform::selectionChanged);
     connect(m_list1, &QListWidget::itemActivated, this, &Langueform::itemActivated);
+    setFocusProxy(m_list1);
+}
+
+void Langueform::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes without a choice, as the close box does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Langueform::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The list takes the keyboard at once: arrows and Enter choose without a click.
+    activateWindow();
+    m_list1->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void Langueform::fitList()
+{
+    // Every name shows without scrolling, whatever the style's row height; the window
+    // grows by what the list needs beyond its designed size.
+    const QRect designed = twipRect(120, 720, 1335, 1815);
+    const int frame = 2 * m_list1->frameWidth();
+    int rows = 0;
+    for (int i = 0; i < m_list1->count(); ++i)
+        rows += m_list1->sizeHintForRow(i);
+    const int height = std::max(designed.height(), rows + frame);
+    const int width = std::max(designed.width(), m_list1->sizeHintForColumn(0) + frame);
+    m_list1->setGeometry(QRect(designed.topLeft(), QSize(width, height)));
+    setFixedSize(px(1620) + width - designed.width(), px(2670) + height - designed.height());
 }
 
 void Langueform::Langueform_Load()
@@ -65,7 +116,8 @@ void Langueform::Langueform_Load()
         setWindowTitle(LangText(kLangueSection, QStringLiteral("Langue")));
         m_label1->setText(LangText(kLangueSection, QStringLiteral("SelLangue")));
         m_list1->clear();
-        m_list1->addItems(languageNames(m_programFolder));
+        m_list1->addItems(sortedForReading(languageNames(m_programFolder)));
+        fitList();
         // No entry is current, so that gaining the focus chooses nothing and the
         // first arrow key selects (and so chooses) the first language.
         m_list1->setCurrentIndex(QModelIndex());

@@ -4,6 +4,8 @@
 
 #include "game/state.h"
 
+#include <QLocale>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -14,15 +16,18 @@ class QListWidgetItem;
 
 namespace quarlo {
 
+// `names` in the order a reader of `locale` expects (the player's, by default).
+QStringList sortedForReading(QStringList names, const QLocale& locale = QLocale());
+
 // The language chooser `Langueform`: a small green tool window that lists the
 // languages of the Langues folder. Selecting one makes it the program's language
-// and closes the window; the close box closes it without a change. The window
+// and closes the window; the close box or Escape closes it without a change. The window
 // deletes itself when closed.
 //
 // | control | role                                                   |
 // |---------|--------------------------------------------------------|
 // | Label1  | the prompt; buddy of List1                             |
-// | List1   | the languages, single selection, in the folder's order |
+// | List1   | the languages, single selection, sorted for the player |
 class Langueform : public QWidget {
     Q_OBJECT
 public:
@@ -42,8 +47,13 @@ public:
     // Places the window centred on `over` when it shows, else on its screen.
     void centre(const QWidget* over);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void buildControls();
+    void fitList();
     void selectionChanged();
     void itemActivated(QListWidgetItem* item);
 

@@ -48,7 +48,7 @@ QByteArray settingsText(const Settings& settings)
 {
     const QString lines[] = {
         QStringLiteral("# Quarlo v2. Configuration"),
-        QStringLiteral("# Copyright (C) 2026 Vexa. All rights reserved."),
+        QStringLiteral("# Copyright (C) 2026 Vexa. License: GPL-3.0-or-later."),
         QStringLiteral("# https://vexa.example/"),
         QStringLiteral("#"),
         QStringLiteral("# please do not edit."),
@@ -66,12 +66,20 @@ QByteArray settingsText(const Settings& settings)
     return encode8Bit(text, settings.eightBit);
 }
 
-void LoadSettings(Settings& settings, const QString& configFolder)
+void LoadSettings(Settings& settings, const QString& configFolder,
+                  const std::function<QString()>& firstRunLanguage)
 {
     const Settings defaults{kDefaultLanguage, kDefaultLevel, true};
     const QString path = settingsFilePath(configFolder);
     if (!isRegularFile(path) || FileLocked(path)) {
         settings = defaults;
+        // Only a player who has never run the game gets the desktop's language; a
+        // file held by another process keeps the plain defaults.
+        if (firstRunLanguage && !path.isEmpty() && !QFileInfo::exists(path)) {
+            const QString language = firstRunLanguage();
+            if (!language.isEmpty())
+                settings.Language = language;
+        }
         return;
     }
     bool eightBit = false;

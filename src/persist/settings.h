@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace quarlo {
 
 inline const QString kSettingsSection = QStringLiteral("Vexa - Quarlo v2.0 - Config");
@@ -26,7 +28,11 @@ QByteArray settingsText(const Settings& settings);
 // be read throws its file failure. A value that does not convert throws
 // Failure(Type mismatch); the fields converted before it keep their new values, the
 // others their defaults. The file may be UTF-8 or 8-bit Windows text.
-void LoadSettings(Settings& settings, const QString& configFolder);
+//
+// On a first run (no settings file at all) the language is `firstRunLanguage()`
+// when it gives a name, else Francais.
+void LoadSettings(Settings& settings, const QString& configFolder,
+                  const std::function<QString()>& firstRunLanguage = nullptr);
 
 // Writes the settings file into `configFolder`, creating its folder when missing.
 // No configuration folder: Failure(Path not found); a file held open by another

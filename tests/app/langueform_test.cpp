@@ -46,7 +46,7 @@ QListWidget* list(Langueform* form)
     return form->findChild<QListWidget*>(QStringLiteral("List1"));
 }
 
-// The folder's order is the file system's own, so entries are compared sorted.
+// Entries compared as a set.
 QStringList entries(Langueform* form)
 {
     QStringList names;
@@ -123,6 +123,7 @@ TEST_F(LangueformTest, OpensGreenWithTheTextsAndChoosesNothingByItself)
               QStringLiteral("Choisissez"));
     EXPECT_EQ(entries(form), (QStringList{QStringLiteral("English"), QStringLiteral("Francais")}));
     EXPECT_TRUE(form->windowFlags().testFlag(Qt::Tool));
+    EXPECT_EQ(form->windowRole(), QStringLiteral("quarlo-languages"));
     EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
     EXPECT_EQ(form->size(), QSize(108, 178));
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
@@ -245,6 +246,55 @@ TEST(Langueform, AFailedChoiceIsReportedAndEnterTriesAgain)
     EXPECT_TRUE(alive.isNull()) << "closed and deleted after the choice";
 }
 
+
+TEST(SortedForReading, FollowsTheReadersAlphabet)
+{
+    const QStringList names{QStringLiteral("Zulu"), QStringLiteral("Ångström"),
+                            QStringLiteral("espanol"), QStringLiteral("Deutsch"),
+                            QStringLiteral("Lang10"), QStringLiteral("Lang9")};
+    const std::pair<QLocale, QStringList> cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates),
+         {"Ångström", "Deutsch", "espanol", "Lang9", "Lang10", "Zulu"}},
+        // Swedish puts Å after Z.
+        {QLocale(QLocale::Swedish, QLocale::Sweden),
+         {"Deutsch", "espanol", "Lang9", "Lang10", "Zulu", "Ångström"}},
+    };
+    for (const auto& [locale, expected] : cases) {
+        SCOPED_TRACE(locale.name().toStdString());
+        EXPECT_EQ(sortedForReading(names, locale), expected);
+    }
+}
+
+TEST_F(LangueformTest, ListsSortedTakesTheFocusFitsItsEntriesAndEscapeChoosesNothing)
+{
+    for (const char* name : {"Portugues", "Deutsch", "Italiano", "Espanol"})
+        folder.useLanguage(QString::fromLatin1(name), kEnglish);
+    folder.selectLanguage(kDefaultLanguage);
+    guess("2");
+    const QString history = window->historyText();
+
+    Langueform* form = openChooser();
+    ASSERT_NE(form, nullptr);
+    // Opened from the menu, the chooser's list has the keyboard once the window is
+    // active (its activation under a window manager is checked end-to-end).
+    EXPECT_EQ(form->focusWidget(), list(form));
+
+    QStringList shown;
+    for (int i = 0; i < list(form)->count(); ++i)
+        shown << list(form)->item(i)->text();
+    EXPECT_EQ(shown, (QStringList{"Deutsch", "English", "Espanol", "Francais", "Italiano",
+                                  "Portugues"}));
+    // Every entry shows whole, without scrolling.
+    const QRect viewport = list(form)->viewport()->rect();
+    for (int i = 0; i < list(form)->count(); ++i)
+        EXPECT_TRUE(viewport.contains(list(form)->visualItemRect(list(form)->item(i)))) << i;
+    EXPECT_LE(list(form)->geometry().bottom(), form->height());
+
+    QTest::keyClick(list(form), Qt::Key_Escape);
+    EXPECT_EQ(chooser(), nullptr) << "Escape closes";
+    EXPECT_EQ(window->settings().Language, kDefaultLanguage);
+    EXPECT_EQ(window->historyText(), history) << "nothing chosen";
+}
 
 TEST_F(LangueformTest, TheChoiceSurvivesARestartThroughTheSettingsFile)
 {

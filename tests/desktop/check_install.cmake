@@ -42,6 +42,37 @@ else()
   endif()
 endif()
 
+# Installed into a live prefix, the databases are refreshed at once: the file manager
+# knows *.vqr and which entry opens it.
+if(NOT EXISTS ${PREFIX}/share/mime/globs2)
+  list(APPEND failures "the install did not refresh the MIME database")
+endif()
+set(cache)
+if(EXISTS ${PREFIX}/share/applications/mimeinfo.cache)
+  file(READ ${PREFIX}/share/applications/mimeinfo.cache cache)
+endif()
+if(NOT cache MATCHES "application/x-quarlo-game=${APP_ID}.desktop;")
+  list(APPEND failures "the install did not refresh the desktop database")
+endif()
+# A staged install (DESTDIR) leaves the databases to the package's own triggers.
+set(stage ${PREFIX}-staged)
+file(REMOVE_RECURSE ${stage})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${stage}
+    ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr/local
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  list(APPEND failures "staged install failed (${rc}): ${out}")
+elseif(EXISTS ${stage}/usr/local/share/mime/globs2
+       OR EXISTS ${stage}/usr/local/share/applications/mimeinfo.cache)
+  list(APPEND failures "a staged install refreshed the databases")
+endif()
+file(REMOVE_RECURSE ${stage})
+foreach(file IN ITEMS share/doc/quarlo/COPYING)
+  if(NOT EXISTS ${PREFIX}/${file})
+    list(APPEND failures "missing ${file}")
+  endif()
+endforeach()
+
 # The desktop's MIME database built from our package must map *.vqr to our type.
 execute_process(COMMAND ${UPDATE_MIME_DATABASE} ${PREFIX}/share/mime
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
@@ -55,6 +86,10 @@ endif()
 file(READ ${PREFIX}/share/applications/${APP_ID}.desktop entry)
 if(NOT entry MATCHES "MimeType=application/x-quarlo-game;")
   list(APPEND failures "the desktop entry does not open saved games")
+endif()
+# The window's class (Qt takes the application's name) links it to its launcher.
+if(NOT entry MATCHES "\nStartupWMClass=Quarlo\n")
+  list(APPEND failures "the desktop entry does not name the window's class")
 endif()
 
 if(failures)

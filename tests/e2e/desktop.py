@@ -187,7 +187,7 @@ class Desktop:
         self.a11y = None
         self.runtime_dir = None
 
-    def start(self):
+    def start(self, window_manager=False):
         become_subreaper()
         base = {k: v for k, v in os.environ.items()
                 if k not in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_CURRENT_DESKTOP",
@@ -208,7 +208,20 @@ class Desktop:
         os.environ.clear()
         os.environ.update(base)
         self._start_accessibility()
+        if window_manager:
+            self._start_window_manager()
         return self
+
+    def _start_window_manager(self):
+        """Openbox, for what only a window manager does: focus on activation, frames,
+        stacking. Ready once it announces itself on the root window."""
+        self._keep(spawn(["openbox", "--sm-disable"], env=self.env))
+
+        def announced():
+            out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                 capture_output=True, text=True, timeout=10).stdout
+            return "window id" in out
+        wait_until(announced, "the window manager")
 
     def _start_with_pipe(self, args, env):
         read_fd, write_fd = os.pipe()

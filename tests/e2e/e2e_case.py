@@ -21,10 +21,10 @@ from quarlo_driver import Sandbox
 _desktop = None
 
 
-def shared_desktop():
+def shared_desktop(window_manager=False):
     global _desktop
     if _desktop is None:
-        _desktop = Desktop(artifacts()).start()
+        _desktop = Desktop(artifacts()).start(window_manager)
         atexit.register(_desktop.stop)
     return _desktop
 
@@ -72,10 +72,13 @@ class _Witness:
 
 class E2ETestCase(unittest.TestCase):
     maxDiff = None
+    # A scenario module whose tests need a window manager sets this (one desktop per
+    # test process, so per module).
+    window_manager = False
 
     @classmethod
     def setUpClass(cls):
-        cls.desktop = shared_desktop()
+        cls.desktop = shared_desktop(cls.window_manager)
 
     def setUp(self):
         self._sandboxes = []

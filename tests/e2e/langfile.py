@@ -9,6 +9,14 @@ MAIN = "Vexa - Quarlo - Main"
 CHOOSER = "Vexa - Quarlo - Langue"
 RULES = "Vexa - Quarlo - Regles"
 ABOUT = "Vexa - Quarlo - About"
+DESKTOP = "Vexa - Quarlo - Desktop"
+
+# Qt's own button captions (as a screen reader names them) in the locales the tests
+# meet; a file that names no locale gets Qt's English.
+QT_BUTTONS = {
+    "fr": {"Yes": "Oui", "No": "Non", "Cancel": "Annuler", "OK": "OK"},
+    "de": {"Yes": "Ja", "No": "Nein", "Cancel": "Abbrechen", "OK": "OK"},
+}
 
 
 class LanguageTexts:
@@ -31,6 +39,15 @@ class LanguageTexts:
         """The text as shown on screen: every %CRLF% is a line break."""
         value = self._sections.get(section.lower(), {}).get(key.lower(), "")
         return value.replace("%CRLF%", "\n")
+
+    def qt(self, english):
+        """Qt's own caption `english` ("Yes", "No", "Cancel") as this file's locale shows it."""
+        return QT_BUTTONS.get(self.text("Locale", DESKTOP), {}).get(english, english)
+
+    def access_key(self, key, section=MAIN):
+        """The access letter of a caption, lower case."""
+        match = re.search(r"&([^&])", self.text(key, section))
+        return match.group(1).lower() if match else None
 
     def caption(self, key, section=MAIN):
         """A caption as a screen reader names it: without its access-key ampersand."""

@@ -39,7 +39,7 @@ class ErrorReport(E2ETestCase):
         self.assertNotEqual(description, "")
         self.assertEqual(lines[2:], [fr.text("Bug3") + "Quarlo", "ID : 15", fr.text("Bug4"), "",
                                      fr.text("Bug5")])
-        self.assertEqual(box.buttons(), ["Yes", "No"])
+        self.assertEqual(box.buttons(), [fr.qt("Yes"), fr.qt("No")])
         return box, number, description
 
     def test_a_failed_save_is_reported_and_sent_only_when_answered_yes(self):
@@ -56,13 +56,13 @@ class ErrorReport(E2ETestCase):
         history = app.history_text()
 
         box, _, _ = self.report_box(app, target)
-        box.answer("No")
+        box.answer(self.fr.qt("No"))
         # Once the save dialog shows again, the handler that reported has returned.
         box, number, description = self.report_box(app, target)
         self.assertEqual(server.requests, [])
         self.assertEqual(read_text(reply_file), EARLIER_REPLY)
 
-        box.answer("Yes")
+        box.answer(self.fr.qt("Yes"))
         request = server.wait_request("/bug.php")
         wait_until(lambda: read_text(reply_file) == REPLY,
                    "the reply in erreur.txt")

@@ -50,7 +50,7 @@ class SavedGames(E2ETestCase):
         dialog = app.window(fr.text("TitreSave"))
         name_box = find(dialog.acc, "text", has=("editable", "focusable"), lacks=("multi-line",))
         self.assertEqual(os.path.basename(text_of(name_box)), os.path.basename(path))
-        dialog.answer("Cancel")
+        dialog.answer(self.fr.qt("Cancel"))
 
         # The secret came back with the history: halving within the bounds that the
         # judged lines leave finds it.

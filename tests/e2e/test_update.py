@@ -26,13 +26,13 @@ class UpdateOffer(E2ETestCase):
         fr = self.fr
         box = app.box(fr.text("UpdateTitre"))
         self.assertEqual(box.text(), fr.text("UpdateMess1") + "\n\n" + fr.text("UpdateMess2"))
-        self.assertEqual(box.buttons(), ["Yes", "No"])
+        self.assertEqual(box.buttons(), [fr.qt("Yes"), fr.qt("No")])
         return box
 
     def test_no_goes_on_to_the_game(self):
         sandbox, server = self.offering_sandbox()
         app = sandbox.start(wait_main=False)
-        self.offer_box(app).answer("No")
+        self.offer_box(app).answer(self.fr.qt("No"))
 
         app.shown_main_window()
         request = server.wait_request("/latest.txt")
@@ -48,7 +48,7 @@ class UpdateOffer(E2ETestCase):
         sandbox, _ = self.offering_sandbox()
         settings_before = open(sandbox.settings_file, "rb").read()
         app = sandbox.start(wait_main=False)
-        self.offer_box(app).answer("Yes")
+        self.offer_box(app).answer(self.fr.qt("Yes"))
 
         self.assertEqual(app.wait_exit(), 0)
         marker = sandbox.path("updater-ran.txt")

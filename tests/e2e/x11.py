@@ -104,11 +104,22 @@ class Display:
     def windows_of(self, pid):
         """The shown top-level windows of a process: (window id, title) pairs."""
         found = []
-        for window in self._children(_x.XDefaultRootWindow(self._dpy)):
+        # Under a window manager the program's windows sit inside its frames.
+        pending = [(w, 0) for w in self._children(_x.XDefaultRootWindow(self._dpy))]
+        while pending:
+            window, depth = pending.pop(0)
             owner = self._property(window, "_NET_WM_PID")
-            if owner and owner[0] == pid and self._viewable(window):
+            if owner is None:
+                if depth < 3 and self._viewable(window):
+                    pending.extend((c, depth + 1) for c in self._children(window))
+                continue
+            if owner[0] == pid and self._viewable(window):
                 found.append((window, self._property(window, "_NET_WM_NAME") or ""))
         return found
+
+    def text_property(self, window, name):
+        """A text property of a window (such as WM_WINDOW_ROLE), or None."""
+        return self._property(window, name)
 
     def request_close(self, window):
         """What a window manager sends when the user presses the close box."""

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "app/mainwindow.h"
 #include "info/apropos2.h"
+#include "info/colours.h"
 #include "info/regles1.h"
 #include "lang/langtext.h"
 #include "recordingopener.h"
@@ -9,6 +10,9 @@
 #include "support/scriptedmodal.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -108,7 +112,7 @@ TEST_F(InfoWindowsTest, BothWindowsTakeTheTextsOfTheLanguage)
         EXPECT_EQ(label("Label12"),
                   QStringLiteral("A number-guessing game: find the secret number in as few "
                                  "tries as you can.\r\n"
-                                 "Copyright (C) 2026 Vexa. All rights reserved."));
+                                 "Copyright (C) 2026 Vexa. License: GPL-3.0-or-later."));
         EXPECT_EQ(label("Label14"), QStringLiteral("Email"));
         EXPECT_TRUE(modal.boxes.isEmpty());
 
@@ -201,6 +205,91 @@ TEST_F(InfoWindowsTest, TheAboutTextsFitTheirLabels)
         EXPECT_LE(needed.height(), label->height());
         EXPECT_TRUE(about()->rect().contains(label->geometry()));
     }
+}
+
+TEST_F(InfoWindowsTest, TheKeyboardClosesBothWindowsAndOpensTheLinks)
+{
+    // Escape closes either window, whichever control has the focus.
+    choose("Regles");
+    closeAndWait(rules(), [this] { QTest::keyClick(part<QPlainTextEdit>(rules(), "Text1"), Qt::Key_Escape); });
+    choose("Apropos");
+    closeAndWait(about(), [this] { QTest::keyClick(about(), Qt::Key_Escape); });
+
+    // Enter on the focused Ok closes.
+    choose("Regles");
+    auto* ok = part<QPushButton>(rules(), "Command1");
+    ok->setFocus();
+    closeAndWait(rules(), [ok] { QTest::keyClick(ok, Qt::Key_Return); });
+
+    // The links come in reading order in the Tab chain, and Enter or Space opens each.
+    choose("Apropos");
+    QWidget* link = part<QLabel>(about(), "Label4");
+    QStringList chain;
+    for (int i = 0; i < 3; ++i, link = link->nextInFocusChain()) {
+        chain << link->objectName();
+        EXPECT_EQ(link->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+        QTest::keyClick(link, i == 1 ? Qt::Key_Space : Qt::Key_Return);
+    }
+    EXPECT_EQ(chain, (QStringList{"Label4", "Label13", "Label14"}));
+    EXPECT_EQ(opener.opened, (QStringList{"https://www.vexa.example/", "https://quarlo.vexa.example/",
+                                          "mailto:contact@vexa.example"}));
+    EXPECT_TRUE(about()->isVisible()) << "the window stays open";
+}
+
+TEST_F(InfoWindowsTest, WindowsSayTheirRoleAndShowTextsAsWritten)
+{
+    choose("Regles");
+    choose("Apropos");
+    EXPECT_EQ(rules()->windowRole(), QStringLiteral("quarlo-rules"));
+    EXPECT_EQ(about()->windowRole(), QStringLiteral("quarlo-about"));
+    for (QLabel* label : about()->findChildren<QLabel*>()) {
+        if (label->objectName() != QStringLiteral("Image1")) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+        }
+    }
+}
+
+TEST(AboutContrast, TheLabelsReadWellInLightAndDarkThemes)
+{
+    test::ProgramFolder folder;
+    QStyle* const previous = QApplication::style();
+    const QString previousName = previous->name();
+    for (const char* theme : {"Fusion", "Adwaita", "Adwaita-Dark"}) {
+        SCOPED_TRACE(theme);
+        QStyle* style = QStyleFactory::create(QString::fromLatin1(theme));
+        if (!style) {
+            ADD_FAILURE() << theme << " is not installed (package adwaita-qt6)";
+            continue;
+        }
+        QApplication::setStyle(style);
+        QApplication::setPalette(style->standardPalette());
+        Apropos2 about(folder.path());
+        for (QLabel* label : about.findChildren<QLabel*>()) {
+            const QPalette colours = label->palette();
+            EXPECT_GE(contrastRatio(colours.color(QPalette::WindowText),
+                                    colours.color(QPalette::Window)),
+                      kReadableContrast)
+                << label->objectName().toStdString();
+        }
+    }
+    QApplication::setStyle(QStyleFactory::create(previousName));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+}
+
+TEST(ReadableOn, KeepsAReadableColourAndShadesAnotherTheRightWay)
+{
+    const QColor light(239, 239, 239);
+    const QColor dark(40, 40, 40);
+    const QColor blue(48, 140, 198);
+    EXPECT_EQ(readableOn(Qt::black, light), QColor(Qt::black));
+    EXPECT_EQ(readableOn(Qt::white, dark), QColor(Qt::white));
+    for (const QColor& background : {light, dark, QColor(0, 128, 0)}) {
+        const QColor shade = readableOn(blue, background);
+        EXPECT_GE(contrastRatio(shade, background), kReadableContrast) << background.name().toStdString();
+        EXPECT_NEAR(shade.hslHueF(), blue.hslHueF(), 0.02) << "the same hue";
+    }
+    EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(contrastRatio(Qt::white, QColor(0, 128, 0)), 5.13, 0.01);
 }
 
 TEST(VersionLine, WritesTheThirdPartAsZero)

@@ -90,5 +90,32 @@ TEST(LanguageNames, EntriesThatCannotBeUsedAreSkippedAndTheRestListed)
     EXPECT_EQ(languageNames(folder.path()), QStringList{QStringLiteral("English")});
 }
 
+TEST(DesktopLanguage, PicksTheFileWrittenForTheDesktopsLocale)
+{
+    test::ProgramFolder folder;
+    const std::pair<const char*, const char*> files[] = {
+        {"Francais", "fr"}, {"Brasileiro", "pt_BR"}, {"Portugues", "pt-PT"},
+        {"English", "en"}, {"Silent", ""},
+    };
+    for (const auto& [name, locale] : files) {
+        test::writeFile(folder.file(QStringLiteral("Langues/%1.lng").arg(QLatin1String(name))),
+                        QByteArray("[Vexa - Quarlo - Desktop]\r\nLocale=") + locale + "\r\n");
+    }
+    const std::pair<QLocale, const char*> cases[] = {
+        {QLocale(QLocale::French, QLocale::Canada), "Francais"},        // language alone
+        {QLocale(QLocale::Portuguese, QLocale::Brazil), "Brasileiro"},  // language and country
+        {QLocale(QLocale::Portuguese, QLocale::Portugal), "Portugues"},  // "-" as well as "_"
+        {QLocale(QLocale::English, QLocale::Australia), "English"},
+        {QLocale(QLocale::German, QLocale::Germany), ""},
+        {QLocale::c(), ""},
+    };
+    for (const auto& [locale, expected] : cases) {
+        SCOPED_TRACE(locale.name().toStdString());
+        EXPECT_EQ(desktopLanguage(folder.path(), locale), QString::fromLatin1(expected));
+    }
+    QDir(folder.file(QStringLiteral("Langues"))).removeRecursively();
+    EXPECT_EQ(desktopLanguage(folder.path(), QLocale(QLocale::French)), QString()) << "no folder";
+}
+
 }  // namespace
 }  // namespace quarlo

@@ -4,6 +4,9 @@
 #include "lang/readini.h"
 
 #include <QDir>
+#include <QLibraryInfo>
+#include <QSet>
+#include <QTranslator>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -86,6 +89,25 @@ TEST(ShippedLanguages, CaptionsOfOneMenuUseDistinctAccessKeys)
                 EXPECT_TRUE(used.insert(match.captured(1).toLower()).second) << "used twice";
             }
         }
+    }
+}
+
+TEST(ShippedLanguages, EachSaysItsLocaleForWhichQtHasTextsAndNamesForScreenReaders)
+{
+    const QString qtTexts = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    QSet<QString> locales;
+    for (const QString& file : shippedLanguageFiles()) {
+        SCOPED_TRACE(file.toStdString());
+        const QString locale = text(file, "Vexa - Quarlo - Desktop", "Locale");
+        EXPECT_FALSE(locale.isEmpty());
+        EXPECT_TRUE(QTranslator().load(QStringLiteral("qtbase_") + locale, qtTexts))
+            << locale.toStdString() << " (package qt6-translations-l10n)";
+        EXPECT_FALSE(locales.contains(locale)) << "two files for one locale";
+        locales.insert(locale);
+        for (const char* key : {"History", "HistoryHelp", "EntryHelp"})
+            EXPECT_FALSE(text(file, "Vexa - Quarlo - Desktop", key).isEmpty()) << key;
+        EXPECT_NE(text(file, "Vexa - Quarlo - Desktop", "History"),
+                  text(file, "Vexa - Quarlo - Main", "Essayer"));
     }
 }
 

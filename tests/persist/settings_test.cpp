@@ -27,7 +27,7 @@ using test::failureOf;
 
 const QByteArray kDefaultFile =
     "# Quarlo v2. Configuration\r\n"
-    "# Copyright (C) 2026 Vexa. All rights reserved.\r\n"
+    "# Copyright (C) 2026 Vexa. License: GPL-3.0-or-later.\r\n"
     "# https://vexa.example/\r\n"
     "#\r\n"
     "# please do not edit.\r\n"

@@ -1,0 +1,284 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+// The main window as a desktop player meets it: where the focus goes, which keys
+// press the try button, texts shown as written, what a screen reader hears, Qt's
+// own texts in the game's language, and the language of a first run.
+#include "app/commandline.h"
+#include "app/mainwindow.h"
+#include "app/qtmodal.h"
+#include "info/colours.h"
+#include "lang/langtext.h"
+#include "support/configfolder.h"
+#include "support/fixedrandom.h"
+#include "support/fixtures.h"
+#include "support/scriptedmodal.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quarlo {
+namespace {
+
+const QByteArray kTexts =
+    "[Vexa - Quarlo - Main]\r\n"
+    "Essayer=<b>&Guess</b>:\r\nTester=<h1>Intro</h1>\r\nLancer=&Try\r\n"
+    "Msg1=<i>Type</i> a number\r\nMsgErreur=Error\r\nTpGd=<b>big</b>\r\nTpPt=small\r\n"
+    "[Vexa - Quarlo - Desktop]\r\nHistory=History\r\nHistoryHelp=The lines\r\n"
+    "EntryHelp=Type here\r\n";
+
+class DesktopUseTest : public ::testing::Test {
+protected:
+    DesktopUseTest()
+    {
+        folder.useLanguage(kDefaultLanguage, kTexts);
+        window = std::make_unique<MainWindow>(
+            AppContext::forThisProgram(),
+            std::make_unique<test::FixedRandom>(std::deque<double>{0.5}));
+    }
+    ~DesktopUseTest() override { LanguageFile.clear(); }
+
+    template <class T>
+    T* child(const char* name)
+    {
+        T* found = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QLineEdit* entry() { return child<QLineEdit>("Text2"); }
+    QPushButton* tryButton() { return child<QPushButton>("Command1"); }
+    QPlainTextEdit* history() { return child<QPlainTextEdit>("Text1"); }
+
+    void showActive()
+    {
+        ASSERT_TRUE(window->main_Load());
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    test::ProgramFolder folder;
+    test::ScriptedModal modal;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(DesktopUseTest, EveryWayOfPressingTryJudgesAndGivesTheFocusBackToTheEntry)
+{
+    showActive();
+    const std::pair<const char*, std::function<void()>> presses[] = {
+        {"mouse click", [this] { QTest::mouseClick(tryButton(), Qt::LeftButton); }},
+        {"Space on the button", [this] {
+             tryButton()->setFocus();
+             QTest::keyClick(tryButton(), Qt::Key_Space);
+         }},
+        {"Enter on the button", [this] {
+             tryButton()->setFocus();
+             QTest::keyClick(tryButton(), Qt::Key_Return);
+         }},
+        {"keypad Enter on the button", [this] {
+             tryButton()->setFocus();
+             QTest::keyClick(tryButton(), Qt::Key_Enter, Qt::KeypadModifier);
+         }},
+    };
+    int tries = 0;
+    for (const auto& [how, press] : presses) {
+        SCOPED_TRACE(how);
+        QTest::keyClicks(entry(), QStringLiteral("9"));
+        press();
+        EXPECT_EQ(window->game().Tries, ++tries) << "judged";
+        EXPECT_TRUE(entry()->hasFocus()) << "the next guess goes straight into the entry";
+        EXPECT_EQ(entry()->text(), QString());
+    }
+    // A refused guess (the error box) also leaves the entry ready.
+    QTest::mouseClick(tryButton(), Qt::LeftButton);
+    EXPECT_EQ(modal.boxes.size(), 1);
+    EXPECT_TRUE(entry()->hasFocus());
+
+    // Enter in the entry still judges nothing.
+    QTest::keyClicks(entry(), QStringLiteral("4"));
+    QTest::keyClick(entry(), Qt::Key_Return);
+    EXPECT_EQ(window->game().Tries, tries);
+}
+
+TEST_F(DesktopUseTest, TextsThatLookLikeMarkupShowAsWritten)
+{
+    ASSERT_TRUE(window->main_Load());
+    auto* label = child<QLabel>("Label1");
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), QStringLiteral("<b>&Guess</b>:"));
+    QTest::keyClicks(entry(), QStringLiteral("9"));
+    QTest::mouseClick(tryButton(), Qt::LeftButton);
+    EXPECT_EQ(history()->toPlainText(), QStringLiteral("<h1>Intro</h1>\n9 <b>big</b>"));
+
+    // The real boxes too, whatever the prompt and title hold.
+    const auto box = messageBoxFor(QStringLiteral("<i>Type</i>\r\n<a href=\"x\">file</a>.vqr"),
+                                   box::kCritical, QStringLiteral("<b>Error</b>"));
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->text(), QStringLiteral("<i>Type</i>\n<a href=\"x\">file</a>.vqr"));
+}
+
+// The announcement of a new line needs a screen reader's bridge: end-to-end.
+TEST_F(DesktopUseTest, EntryAndHistoryHaveTheirOwnNamesAndDescriptions)
+{
+    ASSERT_TRUE(window->main_Load());
+    EXPECT_EQ(entry()->accessibleName(), QStringLiteral("<b>Guess</b>:"));
+    EXPECT_EQ(entry()->accessibleDescription(), QStringLiteral("Type here"));
+    EXPECT_EQ(history()->accessibleName(), QStringLiteral("History"));
+    EXPECT_EQ(history()->accessibleDescription(), QStringLiteral("The lines"));
+
+}
+
+// Qt's own buttons and dialogs speak the language the file says it is written in.
+TEST_F(DesktopUseTest, QtsOwnTextsFollowTheLanguageFile)
+{
+    folder.addShippedLanguage(QStringLiteral("Francais"));
+    folder.addShippedLanguage(QStringLiteral("Deutsch"));
+    folder.selectLanguage(kDefaultLanguage);
+    ASSERT_TRUE(window->main_Load());
+    auto yesNo = [] {
+        const auto box = messageBoxFor(QString(), box::kYesNo, QString());
+        return QStringList{box->button(QMessageBox::Yes)->text(),
+                           box->button(QMessageBox::No)->text()};
+    };
+    EXPECT_EQ(yesNo(), (QStringList{QStringLiteral("&Oui"), QStringLiteral("&Non")}));
+
+    // Changed at run time, as the chooser does; a file that names no locale keeps
+    // Qt's English.
+    const std::pair<const char*, QStringList> cases[] = {
+        {"Deutsch", {QStringLiteral("&Ja"), QStringLiteral("&Nein")}},
+        {"Bare", {QStringLiteral("&Yes"), QStringLiteral("&No")}},
+        {"Francais", {QStringLiteral("&Oui"), QStringLiteral("&Non")}},
+    };
+    test::writeFile(folder.file(QStringLiteral("Langues/Bare.lng")), kTexts);
+    for (const auto& [language, expected] : cases) {
+        SCOPED_TRACE(language);
+        window->settings().Language = QString::fromLatin1(language);
+        folder.selectLanguage(QString::fromLatin1(language));
+        window->langues();
+        EXPECT_EQ(yesNo(), expected);
+    }
+    folder.selectLanguage(QStringLiteral("Bare"));
+    window->langues();
+}
+
+TEST(CommandLine, OnlyALoneHelpOrVersionIsAnOption)
+{
+    const std::pair<QStringList, const char*> cases[] = {
+        {{"--help"}, "Usage: quarlo [SAVED-GAME]\n"},
+        {{"--version"}, "Quarlo 2.0.1\n"},
+        {{"./--help"}, nullptr},  // the saved game named "--help"
+        {{"--help", "x"}, nullptr},
+        {{"-h"}, nullptr},
+        {{"--HELP"}, nullptr},
+        {{}, nullptr},
+    };
+    for (const auto& [arguments, start] : cases) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const std::optional<QString> answer = informationAsked(arguments);
+        ASSERT_EQ(answer.has_value(), start != nullptr);
+        if (start) {
+            EXPECT_TRUE(answer->startsWith(QString::fromLatin1(start)));
+        }
+    }
+}
+
+TEST(FirstRun, StartsInTheDesktopsLanguageWhenOneShipsElseFrench)
+{
+    test::ProgramFolder folder;
+    test::ScriptedModal modal;
+    for (const char* shipped : {"Francais", "English", "Deutsch", "Portugues"})
+        folder.addShippedLanguage(QString::fromLatin1(shipped));
+    const QLocale before;
+    const std::pair<QLocale, const char*> cases[] = {
+        {QLocale(QLocale::German, QLocale::Austria), "Deutsch"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "English"},
+        {QLocale(QLocale::Portuguese, QLocale::Portugal), "Portugues"},
+        {QLocale(QLocale::Japanese, QLocale::Japan), "Francais"},
+        {QLocale::c(), "Francais"},
+    };
+    for (const auto& [locale, expected] : cases) {
+        SCOPED_TRACE(locale.name().toStdString());
+        test::ConfigFolder config;  // no settings file: a first run
+        QLocale::setDefault(locale);
+        MainWindow window;
+        ASSERT_TRUE(window.main_Load());
+        EXPECT_EQ(window.settings().Language, QString::fromLatin1(expected));
+        EXPECT_EQ(LanguageFile, languageFilePath(folder.path(), QString::fromLatin1(expected)));
+
+        // Once a settings file exists, it decides.
+        window.close();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        MainWindow again;
+        ASSERT_TRUE(again.main_Load());
+        EXPECT_EQ(again.settings().Language, QString::fromLatin1(expected));
+    }
+    QLocale::setDefault(before);
+    EXPECT_TRUE(modal.boxes.isEmpty());
+    LanguageFile.clear();
+}
+
+// The pairs of colours a player reads in the main window: the prompt on the green,
+// the history's and the entry's text, and the history's scroll-bar arrows.
+std::vector<std::pair<const char*, double>> contrasts(MainWindow& window)
+{
+    auto of = [](QWidget* w, QPalette::ColorRole fg, QPalette::ColorRole bg) {
+        return contrastRatio(w->palette().color(fg), w->palette().color(bg));
+    };
+    auto* label = window.findChild<QLabel*>(QStringLiteral("Label1"));
+    auto* history = window.findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+    auto* entry = window.findChild<QLineEdit*>(QStringLiteral("Text2"));
+    auto* button = window.findChild<QPushButton*>(QStringLiteral("Command1"));
+    QScrollBar* bar = history->verticalScrollBar();
+    return {
+        {"prompt on green", contrastRatio(label->palette().color(QPalette::WindowText),
+                                          window.centralWidget()->palette().color(QPalette::Window))},
+        {"history text", of(history, QPalette::Text, QPalette::Base)},
+        {"entry text", of(entry, QPalette::Text, QPalette::Base)},
+        {"button caption", of(button, QPalette::ButtonText, QPalette::Button)},
+        {"scroll-bar arrows on the bar", of(bar, QPalette::WindowText, QPalette::Window)},
+        {"scroll-bar arrows on the buttons", of(bar, QPalette::WindowText, QPalette::Button)},
+        {"scroll-bar button texts", of(bar, QPalette::ButtonText, QPalette::Button)},
+    };
+}
+
+TEST(Contrast, TheMainWindowReadsWellInLightAndDarkThemes)
+{
+    test::ProgramFolder folder;
+    test::ScriptedModal modal;
+    folder.addShippedLanguage(QStringLiteral("English"));
+    folder.selectLanguage(QStringLiteral("English"));
+    QStyle* const previousStyle = QApplication::style();
+    const QString previous = previousStyle->name();
+    for (const char* theme : {"Fusion", "Adwaita", "Adwaita-Dark"}) {
+        SCOPED_TRACE(theme);
+        QStyle* style = QStyleFactory::create(QString::fromLatin1(theme));
+        if (!style) {
+            ADD_FAILURE() << theme << " is not installed (package adwaita-qt6)";
+            continue;
+        }
+        QApplication::setStyle(style);
+        QApplication::setPalette(style->standardPalette());
+        MainWindow window;
+        window.langues();
+        EXPECT_EQ(window.centralWidget()->palette().color(QPalette::Window), QColor(0, 128, 0));
+        for (const auto& [what, ratio] : contrasts(window))
+            EXPECT_GE(ratio, kReadableContrast) << what;
+    }
+    QApplication::setStyle(QStyleFactory::create(previous));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    LanguageFile.clear();
+}
+
+}  // namespace
+}  // namespace quarlo
