@@ -16,6 +16,7 @@ namespace quarlo {
 struct AppContext {
     QString programFolder;  // holds Langues/, Update.cfg and the other files
     QString commandLine;    // the arguments after the program's name, joined with spaces
+    bool commandLineReadable = true;  // false when a name there is not valid UTF-8
     // The user's configuration folder, ending in a separator; looked up each time it
     // is needed, since a failure to find it is reported each time.
     std::function<QString()> configFolder;
@@ -23,7 +24,8 @@ struct AppContext {
     // The context of this running program.
     static AppContext forThisProgram(const QString& commandLine = {})
     {
-        return {quarlo::programFolder(), commandLine, [] { return SpecialFolder(kConfigFolder); }};
+        return {quarlo::programFolder(), commandLine, true,
+                [] { return SpecialFolder(kConfigFolder); }};
     }
 };
 

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "app/commandline.h"
 
+#include <QFile>
+
 #include "version.h"
 
 #include <cstdio>
@@ -51,6 +53,18 @@ std::optional<int> answerInformationOptions(int argc, char* argv[])
                              == static_cast<size_t>(text.size())
                          && std::fflush(stdout) == 0;
     return written ? 0 : 1;
+}
+
+QString commandLineOf(int argc, char* argv[], bool* readable)
+{
+    QStringList arguments;
+    *readable = true;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        arguments << QFile::decodeName(raw);
+        *readable = *readable && QFile::encodeName(arguments.back()) == raw;
+    }
+    return arguments.join(u' ');
 }
 
 }  // namespace quarlo

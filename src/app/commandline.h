@@ -18,4 +18,9 @@ std::optional<QString> informationAsked(const QStringList& arguments);
 // asked for, before any window or display is needed. Gives the exit code then.
 std::optional<int> answerInformationOptions(int argc, char* argv[]);
 
+// The arguments after the program's name joined with single spaces, as the saved
+// game to open. `readable` says whether every argument is valid UTF-8: a name
+// that is not could never be opened again by the text it decodes to.
+QString commandLineOf(int argc, char* argv[], bool* readable);
+
 }  // namespace quarlo

@@ -13,7 +13,12 @@
 #include <QApplication>
 #include <QScreen>
 
-int main(int argc, char* argv[])
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+int run(int argc, char* argv[])
 {
     if (const std::optional<int> exitCode = quarlo::answerInformationOptions(argc, argv))
         return *exitCode;
@@ -21,8 +26,10 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Quarlo"));
     QApplication::setOrganizationName(QStringLiteral("Vexa"));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(quarlo::address::kAppId));
-    const quarlo::AppContext context =
-        quarlo::AppContext::forThisProgram(QApplication::arguments().mid(1).join(u' '));
+    bool readable = true;
+    const QString commandLine = quarlo::commandLineOf(argc, argv, &readable);
+    quarlo::AppContext context = quarlo::AppContext::forThisProgram(commandLine);
+    context.commandLineReadable = readable;
     QApplication::setWindowIcon(quarlo::programIcon(context.programFolder));
 
     quarlo::installReportError(context.programFolder);
@@ -47,4 +54,20 @@ int main(int argc, char* argv[])
                              window.close();
                      });
     return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    // The last resort for what nothing else can take at start (no file descriptor or
+    // memory left): a message and an exit, not an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quarlo: cannot start: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "quarlo: cannot start\n");
+    }
+    return 1;
 }

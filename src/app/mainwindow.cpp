@@ -11,6 +11,7 @@
 #include "persist/settings.h"
 #include "platform/modal.h"
 #include "platform/twips.h"
+#include "failure/failure.h"
 #include "failure/procedures.h"
 #include "failure/trap.h"
 
@@ -199,6 +200,10 @@ void MainWindow::commandLineStep()
 {
     if (m_context.commandLine.isEmpty())
         return;
+    if (!m_context.commandLineReadable) {
+        trap(proc::OpenGame, [] { throw Failure(err::kBadFileName); });
+        return;
+    }
     OpenGame(QString(m_context.commandLine).remove(u'"'));
 }
 

@@ -8,15 +8,27 @@
 #include "failure/procedures.h"
 #include "failure/trap.h"
 
+#include <QFileInfo>
+
 namespace quarlo {
 namespace {
 
-// Fixed, not a language text: one entry, "Fichier Quarlo(*.vqr)", for *.vqr.
+// Fixed, not a language text: "Fichier Quarlo(*.vqr)" for *.vqr. Opening also offers
+// every file, for a game saved under another name.
 const QString kSavedGameFilter = QStringLiteral("Fichier Quarlo(*.vqr)|*.vqr");
+const QString kOpenFilter = kSavedGameFilter + QStringLiteral("|*|*");
 
-FileDialogRequest dialogRequest(const char* titleKey, const QString& fileName)
+FileDialogRequest dialogRequest(const char* titleKey, const QString& filter,
+                                const QString& fileName)
 {
-    return {LangText(kMainSection, QString::fromLatin1(titleKey)), kSavedGameFilter, fileName};
+    return {LangText(kMainSection, QString::fromLatin1(titleKey)), filter, fileName};
+}
+
+// A name without an extension gets ".vqr", so that the game is found again by the
+// Open dialog and known to the desktop.
+QString withSavedGameExtension(const QString& path)
+{
+    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".vqr") : path;
 }
 
 }  // namespace
@@ -27,11 +39,13 @@ void MainWindow::Sauvegarder_Click()
         const std::optional<SavedGame> game = m_session.toSave();
         if (!game)
             return;
-        const auto path = modal().saveFileName(dialogRequest("TitreSave", m_dialogFileName));
-        if (!path)
+        const auto chosen =
+            modal().saveFileName(dialogRequest("TitreSave", kSavedGameFilter, m_dialogFileName));
+        if (!chosen)
             return;  // cancelled: nothing to report
-        m_dialogFileName = *path;
-        writeSavedGame(*path, *game);
+        const QString path = withSavedGameExtension(*chosen);
+        m_dialogFileName = path;
+        writeSavedGame(path, *game);
     });
 }
 
@@ -39,7 +53,8 @@ void MainWindow::Ouvrir_Click()
 {
     trap(proc::Ouvrir_Click, [this] {
         m_dialogFileName.clear();
-        const auto path = modal().openFileName(dialogRequest("TitreOpen", m_dialogFileName));
+        const auto path =
+            modal().openFileName(dialogRequest("TitreOpen", kOpenFilter, m_dialogFileName));
         if (!path)
             return;  // cancelled: nothing to report
         m_dialogFileName = *path;

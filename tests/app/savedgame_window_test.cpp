@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Vexa
 // Saving and opening games through the main window's File menu and command line.
+#include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "app/qtmodal.h"
 #include "persist/savedgame.h"
@@ -89,10 +90,11 @@ class SavedGameWindowTest : public ::testing::Test {
 protected:
     SavedGameWindowTest() { folder.useLanguage(QStringLiteral("Francais"), kTexts); }
 
-    MainWindow& start(const QString& commandLine = {})
+    MainWindow& start(const QString& commandLine = {}, bool readable = true)
     {
-        window = std::make_unique<MainWindow>(AppContext::forThisProgram(commandLine),
-                                              std::make_unique<test::FixedRandom>());
+        AppContext context = AppContext::forThisProgram(commandLine);
+        context.commandLineReadable = readable;
+        window = std::make_unique<MainWindow>(context, std::make_unique<test::FixedRandom>());
         window->main_Load();
         return *window;
     }
@@ -167,7 +169,9 @@ TEST_F(SavedGameWindowTest, SaveThenOpenGivesBackTheGameAndPlayGoesOn)
     open(file("game.vqr"));
     ASSERT_EQ(modal.openDialogs.size(), 1);
     EXPECT_EQ(modal.openDialogs[0].title, QStringLiteral("Open a game"));
-    EXPECT_EQ(modal.openDialogs[0].filter, kFilter);
+    EXPECT_EQ(qtFileFilter(modal.openDialogs[0].filter),
+              QStringLiteral("Fichier Quarlo(*.vqr);;* (*)"))
+        << "saved games first, then every file";
     EXPECT_EQ(modal.openDialogs[0].fileName, QString());
 
     EXPECT_EQ(window->settings().Level, 1001);
@@ -184,6 +188,17 @@ TEST_F(SavedGameWindowTest, SaveThenOpenGivesBackTheGameAndPlayGoesOn)
 
     guess(QStringLiteral("500"));
     EXPECT_TRUE(window->historyText().startsWith(savedHistory + QStringLiteral("\r\nWon in 3 tries")));
+}
+
+TEST_F(SavedGameWindowTest, ANameWithoutExtensionIsSavedAsAGame)
+{
+    start();
+    guess(QStringLiteral("1"));
+    for (const char* name : {"my game", "my.game"}) {
+        save(file(name));
+    }
+    EXPECT_EQ(filesInFolder(), (QStringList{QStringLiteral("my game.vqr"),
+                                            QStringLiteral("my.game")}));
 }
 
 TEST_F(SavedGameWindowTest, SaveWithNoGameShowsNoDialog)
@@ -289,6 +304,22 @@ TEST_F(SavedGameWindowTest, AWritableGameInAReadOnlyFolderIsSavedInPlaceAndANewO
     EXPECT_TRUE(modal.boxes[0].prompt.startsWith(QStringLiteral("Error:70\r\n")))
         << "permission denied, not file not found: " << modal.boxes[0].prompt.toStdString();
     EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("kept.vqr")});
+}
+
+TEST_F(SavedGameWindowTest, ACommandLineNameThatIsNotUtf8IsABadFileName)
+{
+    char program[] = "quarlo";
+    char latin[] = "/tmp/partie-\xe9t\xe9.vqr";
+    char* argv[] = {program, latin};
+    bool readable = true;
+    const QString commandLine = commandLineOf(2, argv, &readable);
+    EXPECT_FALSE(readable);
+    start(commandLine, readable);
+    ASSERT_EQ(modal.boxes.size(), 1);
+    EXPECT_TRUE(modal.boxes[0].prompt.startsWith(QStringLiteral("Error:52\r\n")))
+        << modal.boxes[0].prompt.toStdString();
+    EXPECT_TRUE(modal.boxes[0].prompt.contains(QStringLiteral("ID : 18\r\n")));
+    EXPECT_EQ(window->game().Tries, 0);
 }
 
 TEST_F(SavedGameWindowTest, ASaveThatCannotWriteKeepsTheExistingFile)
