@@ -234,7 +234,8 @@ TEST_F(DownloadTest, AFileThatCannotBeDeletedEscapesAsAFailure)
     test::writeFile(target, kStale);
     const Undeletable lock(target);
     if (!lock.active())
-        GTEST_SKIP() << "cannot make a file undeletable here";
+        GTEST_SKIP() << "needs a folder this user can make read-only, or as root the "
+                        "CAP_LINUX_IMMUTABLE capability and a file system with the immutable flag";
     EXPECT_THROW(fetch("/missing"), std::filesystem::filesystem_error);
     EXPECT_EQ(stored(), kStale);
 }
