@@ -31,6 +31,7 @@ protected:
 TEST_F(ReportErrorTest, ShowsTheLocalizedReportNamingTheProcedure)
 {
     folder.useLanguage(QStringLiteral("Test"), kReportTexts);
+    modal.answer(box::kAnswerNo);
     trap(proc::OpenGame, [] { throw Failure(err::kFileNotFound); });
 
     ASSERT_EQ(modal.boxes.size(), 1);
@@ -49,6 +50,7 @@ TEST_F(ReportErrorTest, ShowsTheLocalizedReportNamingTheProcedure)
 TEST_F(ReportErrorTest, WithoutTextsTheNumbersStillShow)
 {
     folder.selectLanguage(QStringLiteral("Missing"));
+    modal.answer(box::kAnswerNo);
     trap(proc::Command1_Click, [] { throw Failure(err::kOverflow); });
     ASSERT_EQ(modal.boxes.size(), 1);
     EXPECT_EQ(modal.boxes[0].title, QStringLiteral(" [BUG]"));

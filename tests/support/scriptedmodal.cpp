@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "support/scriptedmodal.h"
 
+#include <gtest/gtest.h>
+
 namespace quarlo::test {
 
 ScriptedModal::ScriptedModal()
@@ -12,6 +14,8 @@ ScriptedModal::ScriptedModal()
 ScriptedModal::~ScriptedModal()
 {
     installModal(m_previous);
+    if (!m_answers.empty())
+        ADD_FAILURE() << m_answers.size() << " scripted box answer(s) that no box took";
 }
 
 int ScriptedModal::messageBox(const QString& prompt, int style, const QString& title)
@@ -24,6 +28,8 @@ int ScriptedModal::messageBox(const QString& prompt, int style, const QString& t
         m_answers.pop_front();
         return code;
     }
+    ADD_FAILURE() << "a box the test did not script: title \"" << title.toStdString()
+                  << "\", prompt \"" << prompt.toStdString() << "\"";
     return (style & box::kYesNo) == box::kYesNo ? box::kAnswerNo : box::kAnswerOk;
 }
 

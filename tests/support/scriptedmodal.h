@@ -19,13 +19,16 @@ struct RecordedBox {
 };
 
 // Records every box and dialog, and answers them from scripts instead of a person.
-// Installed for its lifetime. Unscripted boxes answer OK, or No to a Yes/No box;
-// unscripted dialogs are cancelled.
+// Installed for its lifetime. Every box must be scripted with `answer`, in the order
+// the boxes come: a box the test did not script fails the test with its title and
+// prompt (an error report nobody expected), and so does a scripted answer that no
+// box took. Unscripted dialogs are cancelled.
 class ScriptedModal final : public Modal {
 public:
     ScriptedModal();
     ~ScriptedModal() override;
 
+    // The answer to the next box.
     void answer(int code) { m_answers.push_back(code); }
     void chooseFile(const QString& path) { m_files.push_back(path); }
     void cancelDialog() { m_files.push_back(QString()); }

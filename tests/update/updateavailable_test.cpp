@@ -138,6 +138,8 @@ TEST_F(UpdateAvailableTest, FilesThatCannotBeReadAreReportedAndAnswerFalse)
             writeLocal(c.local);
         server.on("/latest.txt", HttpReply::ok(c.published));
         const int before = server.count("/latest.txt");
+        for (qsizetype i = 0; i < c.reported.size(); ++i)
+            modal.answer(box::kAnswerNo);
 
         EXPECT_FALSE(check());
         EXPECT_EQ(reports(modal), c.reported);

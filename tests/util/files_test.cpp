@@ -89,6 +89,7 @@ TEST(SpecialFolderTest, OtherFoldersAreEmptyAndAMissingHomeIsReported)
 
     EnvVar xdg("XDG_CONFIG_HOME", std::nullopt);
     EnvVar home("HOME", std::nullopt);
+    modal.answer(box::kAnswerNo);
     EXPECT_EQ(SpecialFolder(kConfigFolder), QString());
     ASSERT_EQ(modal.boxes.size(), 1);
     EXPECT_TRUE(reported(modal, 30));
@@ -211,6 +212,7 @@ TEST_F(FilesTest, ReadWholeFileReportsWhatItCannotRead)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         modal.boxes.clear();
+        modal.answer(box::kAnswerNo);
         EXPECT_EQ(ReadWholeFile(c.path), QString());
         ASSERT_EQ(modal.boxes.size(), 1);
         EXPECT_TRUE(reported(modal, 33));
