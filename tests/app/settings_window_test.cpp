@@ -117,6 +117,7 @@ TEST_F(SettingsWindowTest, AValueThatDoesNotConvertStopsTheLoadAndTheNextShutDow
         modal.boxes.clear();
         LanguageFile.clear();
         test::writeFile(config.settingsFile(), settingsFile(c.update, c.niveau));
+        modal.answer(box::kAnswerNo);
 
         EXPECT_TRUE(newWindow().main_Load()) << "the window opens all the same";
         EXPECT_TRUE(reported(7));
@@ -128,7 +129,7 @@ TEST_F(SettingsWindowTest, AValueThatDoesNotConvertStopsTheLoadAndTheNextShutDow
         EXPECT_EQ(child<QMenu>("Fichiers")->title(), QStringLiteral("&"));
         EXPECT_EQ(child<QPushButton>("Command1")->text(), QString());
         EXPECT_EQ(child<QLabel>("Label1")->text(), QString());
-        EXPECT_EQ(window->historyText(), QString());
+        EXPECT_EQ(test::shownHistory(*window), QString());
         EXPECT_TRUE(item("a")->isChecked());
         EXPECT_FALSE(item("UpdateAtStart")->isChecked());
 
@@ -165,6 +166,7 @@ TEST_F(SettingsWindowTest, ASaveThatFailsIsReportedAndTheWindowStillCloses)
                                         | QFile::ExeOther);
         {
             test::OrdinaryUserFiles ordinaryUser;
+            modal.answer(box::kAnswerNo);
             EXPECT_TRUE(window->close());
         }
         QFile::setPermissions(vexa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -10,10 +10,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPlainTextEdit>
 
 #include <stdexcept>
 
 namespace quarlo::test {
+
+QString shownHistory(const QWidget& mainWindow)
+{
+    const auto* box = mainWindow.findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+    return box ? box->toPlainText() : QStringLiteral("<no history box>");
+}
 
 int failureOf(const std::function<void()>& body)
 {

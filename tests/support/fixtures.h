@@ -8,7 +8,13 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace quarlo::test {
+
+// The history as the main window's box shows it, as a screen reader reads it (one
+// kind of line break), not the window's own copy of the text.
+QString shownHistory(const QWidget& mainWindow);
 
 // The failure number `body` throws (standard exceptions mapped as the report maps
 // them), or 0 when it returns.
