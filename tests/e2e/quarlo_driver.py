@@ -16,6 +16,7 @@ import subprocess
 import tempfile
 
 from a11y import Window, action_index, children, find, states, text_of
+import desktop as desktop_module
 from desktop import Atspi, wait_until, spawn, stop, watch
 import x11
 
@@ -27,6 +28,13 @@ _DROPPED = ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "QT_QPA_PLATFORMTHEME", "S
             "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY")
 
 
+OUTPUT_LINES = 60
+
+
+class ProgramCrashed(AssertionError):
+    pass
+
+
 class App:
     """One run of the program."""
 
@@ -36,6 +44,43 @@ class App:
         self.proc = proc
         self.log = log
         self._root = None
+        self.exit_seen = False  # the scenario looked at how the program ended
+        desktop_module.guards.append(self.check_alive)
+
+    # How it ended.
+    def crash(self):
+        """A description of the program's death by a signal, with the end of its output
+        (where a sanitizer writes its report); None while it runs or after a normal end."""
+        code = self.proc.poll()
+        if code is None or code >= 0:
+            return None
+        try:
+            name = signal.Signals(-code).name
+        except ValueError:
+            name = "unknown signal"
+        return "the program crashed (signal {}) [{}]\n{}".format(-code, name, self.output_tail())
+
+    def check_alive(self):
+        """Raises at once when the program died of a signal."""
+        crash = self.crash()
+        if crash:
+            raise ProgramCrashed(crash)
+
+    def unexpected_end(self):
+        """How the program ended when no scenario step waited for its end, or None."""
+        if self.exit_seen or self.proc.poll() is None:
+            return None
+        return self.crash() or "the program ended by itself (exit status {})\n{}".format(
+            self.proc.returncode, self.output_tail())
+
+    def output_tail(self):
+        lines = self.output().splitlines()
+        if not lines:
+            return "(the program wrote nothing)"
+        shown = lines[-OUTPUT_LINES:]
+        head = ("--- the program's output ---" if len(shown) == len(lines)
+                else "--- the last {} lines of the program's output ---".format(len(shown)))
+        return "\n".join([head, *shown, "---"])
 
     # Finding things.
     def root(self):
@@ -45,8 +90,9 @@ class App:
 
     def _find_root(self):
         if self.proc.poll() is not None:
-            raise AssertionError("the program ended with {} before it showed".format(
-                self.proc.returncode))
+            self.check_alive()
+            raise AssertionError("the program ended with {} before it showed\n{}".format(
+                self.proc.returncode, self.output_tail()))
         desktop = Atspi.get_desktop(0)
         for i in range(desktop.get_child_count()):
             app = desktop.get_child_at_index(i)
@@ -210,6 +256,9 @@ class App:
         self.proc.send_signal(sig)
 
     def wait_exit(self, timeout=None):
+        """Waits for the end of the program and gives its exit status; its death by a
+        signal fails the scenario as a crash."""
+        self.exit_seen = True
         wait_until(lambda: self.proc.poll() is not None, "the program to end", timeout)
         return self.proc.returncode
 
@@ -217,6 +266,8 @@ class App:
         return self.proc.poll() is None
 
     def kill(self):
+        if self.check_alive in desktop_module.guards:
+            desktop_module.guards.remove(self.check_alive)
         stop(self.proc)
 
     def output(self):
@@ -323,6 +374,13 @@ class Sandbox:
             main = app.shown_main_window()
             app.xdotool("windowfocus", app.x_window(main.title))
         return app
+
+    def unexpected_ends(self):
+        """What went wrong with programs that ended before the tear-down."""
+        return [end for end in (app.unexpected_end() for app in self.apps) if end]
+
+    def crashes(self):
+        return [crash for crash in (app.crash() for app in self.apps) if crash]
 
     def cleanup(self, keep=False):
         for app in self.apps:
