@@ -103,15 +103,19 @@ class E2ETestCase(unittest.TestCase):
 
     def tearDown(self):
         # A program that ended while nobody waited for its end is a fault (a crash most
-        # often); look before the clean-up kills what still runs.
+        # often); look before the clean-up ends what still runs. A program that does not
+        # end cleanly when asked to (a sanitizer's report at exit) is one too.
+        failed_before = self._failed
         ended = [end for sandbox in self._sandboxes for end in sandbox.unexpected_ends()]
-        if ended:
+        stopped = [fault for sandbox in self._sandboxes for fault in sandbox.stop_programs()]
+        faults = ([] if self._reported_crash else ended) + ([] if failed_before else stopped)
+        if faults:
             self._failed = True  # keep the sandbox; the traces follow with the failure
         for sandbox in self._sandboxes:
             sandbox.cleanup(keep=self._failed)
-        if ended and not self._reported_crash:
-            raise ProgramCrashed("\n".join(ended)) if any("crashed" in e for e in ended) \
-                else AssertionError("\n".join(ended))
+        if faults:
+            raise (ProgramCrashed if any("crashed" in f for f in faults)
+                   else AssertionError)("\n".join(faults))
 
     def crashes(self):
         found = [c for sandbox in getattr(self, "_sandboxes", []) for c in sandbox.crashes()]
@@ -197,3 +201,5 @@ class E2ETestCase(unittest.TestCase):
                 target = os.path.join(artifacts(), name + "." + os.path.basename(app.log))
                 shutil.copyfile(app.log, target)
                 print("program output:", target)
+                # Where a sanitizer or Qt says what went wrong: shown, not only kept.
+                print(app.output_tail())

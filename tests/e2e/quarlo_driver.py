@@ -28,7 +28,7 @@ _DROPPED = ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "QT_QPA_PLATFORMTHEME", "S
             "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY")
 
 
-OUTPUT_LINES = 60
+OUTPUT_LINES = 80  # room for a sanitizer's report and its stack
 
 
 class ProgramCrashed(AssertionError):
@@ -45,6 +45,7 @@ class App:
         self.log = log
         self._root = None
         self.exit_seen = False  # the scenario looked at how the program ended
+        self._stopping = False
         desktop_module.guards.append(self.check_alive)
 
     # How it ended.
@@ -54,6 +55,8 @@ class App:
         code = self.proc.poll()
         if code is None or code >= 0:
             return None
+        if self._stopping and code in (-signal.SIGTERM, -signal.SIGKILL):
+            return None  # our own signals at the tear-down
         try:
             name = signal.Signals(-code).name
         except ValueError:
@@ -268,6 +271,7 @@ class App:
     def kill(self):
         if self.check_alive in desktop_module.guards:
             desktop_module.guards.remove(self.check_alive)
+        self._stopping = self._stopping or self.running()
         stop(self.proc)
 
     def output(self):
@@ -382,9 +386,27 @@ class Sandbox:
     def crashes(self):
         return [crash for crash in (app.crash() for app in self.apps) if crash]
 
-    def cleanup(self, keep=False):
+    def stop_programs(self):
+        """Ends the programs still running, as the end signal of a logout does; gives what
+        went wrong with their ends (a program answers the signal with a clean exit, so
+        anything else, such as a sanitizer's report at exit, is a fault)."""
+        faults = []
         for app in self.apps:
+            was_running = app.running()
             app.kill()
+            if not was_running or app.proc.returncode == 0:
+                continue
+            if app.proc.returncode == -signal.SIGKILL:
+                faults.append("the program did not answer the end signal at the tear-down "
+                              "and was killed\n" + app.output_tail())
+            else:
+                faults.append(app.crash() or "the program ended with status {} when the "
+                              "tear-down asked it to end\n{}".format(app.proc.returncode,
+                                                                       app.output_tail()))
+        return faults
+
+    def cleanup(self, keep=False):
+        self.stop_programs()
         if not keep:
             shutil.rmtree(self.root, ignore_errors=True)
         watch("-", "folder", self.root)
