@@ -78,7 +78,7 @@ TEST_F(SettingsWindowTest, TheLevelChosenIsKeptForTheNextRun)
 
     item("d")->trigger();
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(saved(), settingsText({QStringLiteral("Francais"), 10001, true}));
+    EXPECT_EQ(saved(), test::writtenSettings("Francais", "10001", true));
 
     newWindow().main_Load();
     EXPECT_EQ(window->settings().Level, 10001);
@@ -189,7 +189,7 @@ TEST_F(SettingsWindowTest, AskedToEndTheProgramClosesTheWindowAndWritesTheSettin
 
     std::raise(SIGTERM);
     EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }, 10000));
-    EXPECT_EQ(saved(), settingsText({QStringLiteral("Francais"), 1001, true}));
+    EXPECT_EQ(saved(), test::writtenSettings("Francais", "1001", true));
     QApplication::setQuitOnLastWindowClosed(true);
 }
 

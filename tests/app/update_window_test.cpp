@@ -199,7 +199,7 @@ TEST_F(UpdateWindowTest, TheUpdaterItemStartsItAndClosesTheWindow)
         }
         // Closed the ordinary way: the settings are written.
         EXPECT_EQ(test::readFile(config.settingsFile()),
-                  c.runnable ? settingsText({QStringLiteral("Francais"), 11, false}) : QByteArray());
+                  c.runnable ? test::writtenSettings("Francais", "11", false) : QByteArray());
         writeSettings({QStringLiteral("Francais"), 11, false});
     }
     QApplication::setQuitOnLastWindowClosed(true);
@@ -229,7 +229,7 @@ TEST_F(UpdateWindowTest, TheUpdateAtStartChoiceFollowsTheAnswer)
         EXPECT_EQ(item("UpdateAtStart")->isChecked(), yes);
         window->close();
         EXPECT_EQ(test::readFile(config.settingsFile()),
-                  settingsText({QStringLiteral("Francais"), 11, yes}));
+                  test::writtenSettings("Francais", "11", yes));
     }
 }
 

@@ -16,6 +16,21 @@
 
 namespace quarlo::test {
 
+QByteArray writtenSettings(const char* language, const char* level, bool updateAtStart)
+{
+    return QByteArray("# Quarlo v2. Configuration\r\n"
+                      "# Copyright (C) 2026 Vexa. All rights reserved.\r\n"
+                      "# https://vexa.example/\r\n"
+                      "#\r\n"
+                      "# please do not edit.\r\n"
+                      "\r\n"
+                      "[Vexa - Quarlo v2.0 - Config]\r\n"
+                      "\r\n"
+                      "Langue=")
+        + language + "\r\nNiveau=" + level + "\r\nUpdateAtStart="
+        + (updateAtStart ? "True" : "False") + "\r\n";
+}
+
 QString shownHistory(const QWidget& mainWindow)
 {
     const auto* box = mainWindow.findChild<QPlainTextEdit*>(QStringLiteral("Text1"));

@@ -12,6 +12,10 @@ class QWidget;
 
 namespace quarlo::test {
 
+// The settings file as the program writes it, spelled out here byte by byte rather
+// than built by the code under test. `level` as its text ("1001").
+QByteArray writtenSettings(const char* language, const char* level, bool updateAtStart);
+
 // The history as the main window's box shows it, as a screen reader reads it (one
 // kind of line break), not the window's own copy of the text.
 QString shownHistory(const QWidget& mainWindow);
