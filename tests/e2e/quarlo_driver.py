@@ -12,6 +12,7 @@ runs the program in it and gives an `App`.
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import tempfile
 
@@ -279,8 +280,18 @@ class App:
             return f.read()
 
 
-# Port 9 (discard) on this machine: nothing listens, a connection is refused at once.
-CLOSED_LOCAL_URL = "http://127.0.0.1:9"
+class ClosedPort:
+    """A port on 127.0.0.1 where nothing listens, held until `close()`: the socket is
+    bound but never listens, so a connection is refused at once and no other program
+    can take the port meanwhile."""
+
+    def __init__(self):
+        self._socket = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self._socket.bind(("127.0.0.1", 0))
+        self.url = "http://127.0.0.1:{}".format(self._socket.getsockname()[1])
+
+    def close(self):
+        self._socket.close()
 
 
 class Sandbox:
@@ -304,8 +315,9 @@ class Sandbox:
             self.write(relative, _read_bytes(os.path.join(source, relative)))
         # The shipped files name the maker's server; a test reaches nothing but this
         # machine. A scenario that needs a server points these at its local stub.
-        self.point_update_check_at(CLOSED_LOCAL_URL + "/quarlo/latest.txt")
-        self.point_reports_at(CLOSED_LOCAL_URL + "/quarlo/bug.php")
+        self._closed = ClosedPort()
+        self.point_update_check_at(self._closed.url + "/quarlo/latest.txt")
+        self.point_reports_at(self._closed.url + "/quarlo/bug.php")
 
     def point_update_check_at(self, url):
         """Update.cfg: the remote version file's address, then the local version file."""
@@ -407,6 +419,7 @@ class Sandbox:
 
     def cleanup(self, keep=False):
         self.stop_programs()
+        self._closed.close()
         if not keep:
             shutil.rmtree(self.root, ignore_errors=True)
         watch("-", "folder", self.root)

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #pragma once
 
+#include "support/httpserver.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -50,6 +52,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    ClosedPort m_closed;  // where Update.cfg points
 };
 
 }  // namespace quarlo::test

@@ -144,7 +144,8 @@ TEST_F(DownloadTest, FollowsARedirect)
 TEST_F(DownloadTest, UnreachableServerDeletesAnOlderFile)
 {
     test::writeFile(target, kStale);
-    const QString url = QStringLiteral("http://127.0.0.1:%1/ver.txt").arg(test::closedPort());
+    const test::ClosedPort closed;
+    const QString url = QStringLiteral("http://127.0.0.1:%1/ver.txt").arg(closed.number());
     EXPECT_FALSE(Download(url, target, options));
     EXPECT_FALSE(QFile::exists(target));
 }
