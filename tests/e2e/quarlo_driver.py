@@ -273,7 +273,8 @@ class App:
         if self.check_alive in desktop_module.guards:
             desktop_module.guards.remove(self.check_alive)
         self._stopping = self._stopping or self.running()
-        stop(self.proc)
+        # Room for a slow clean end (a sanitizer's checks at exit) before SIGKILL.
+        stop(self.proc, timeout=20)
 
     def output(self):
         with open(self.log, errors="replace") as f:
@@ -409,8 +410,8 @@ class Sandbox:
             if not was_running or app.proc.returncode == 0:
                 continue
             if app.proc.returncode == -signal.SIGKILL:
-                faults.append("the program did not answer the end signal at the tear-down "
-                              "and was killed\n" + app.output_tail())
+                faults.append("the program did not end within 20 s of the end signal at the "
+                              "tear-down and was killed\n" + app.output_tail())
             else:
                 faults.append(app.crash() or "the program ended with status {} when the "
                               "tear-down asked it to end\n{}".format(app.proc.returncode,
