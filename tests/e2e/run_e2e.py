@@ -18,6 +18,15 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
+class _Result(unittest.TextTestResult):
+    def startTest(self, test):
+        super().startTest(test)
+        # ctest keeps only whole lines of a run that it ends at its time limit: the
+        # name of the test under way must be one.
+        self.stream.writeln()
+        self.stream.flush()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
@@ -37,7 +46,8 @@ def main():
     loader = unittest.TestLoader()
     suite = (loader.loadTestsFromNames(args.names) if args.names
              else loader.discover(HERE, pattern="test_*.py", top_level_dir=HERE))
-    result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
+    result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout,
+                                     resultclass=_Result).run(suite)
     # A test counts once, however many of its parts failed; a skip is never a pass.
     def whole(test):  # a subtest's test
         return getattr(test, "test_case", test).id()
