@@ -19,10 +19,10 @@ struct RecordedBox {
 };
 
 // Records every box and dialog, and answers them from scripts instead of a person.
-// Installed for its lifetime. Every box must be scripted with `answer`, in the order
-// the boxes come: a box the test did not script fails the test with its title and
-// prompt (an error report nobody expected), and so does a scripted answer that no
-// box took. Unscripted dialogs are cancelled.
+// Installed for its lifetime. Every box must be scripted with `answer`, and every
+// file dialog with `chooseFile` or `cancelDialog`, in the order they come: one the
+// test did not script fails the test with its title (and a box's prompt: an error
+// report nobody expected), and so does a scripted answer that nothing took.
 class ScriptedModal final : public Modal {
 public:
     ScriptedModal();
@@ -44,7 +44,7 @@ public:
     std::optional<QString> saveFileName(const FileDialogRequest& request) override;
 
 private:
-    std::optional<QString> nextFile();
+    std::optional<QString> nextFile(const FileDialogRequest& request);
 
     std::deque<int> m_answers;
     std::deque<QString> m_files;
