@@ -4,11 +4,13 @@
 #include "game/numbers.h"
 #include "failure/failure.h"
 
+#include <QByteArray>
 #include <QLocale>
 #include <QString>
 
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -30,10 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!std::isfinite(value))
         __builtin_trap();
-    // Written back and read again, the number keeps its 15 significant digits.
-    const QString text = quarlo::NumberText(value);
-    const double again = quarlo::GuessValue(text);
-    if (std::fabs(again - value) > std::fabs(value) * 1e-14)
+    // Written back, the number keeps its 15 significant digits. The text is read by
+    // the C library in a wider type, not by the program again: rounded to 15 digits,
+    // a number near the largest double may read as past it, which is no fault of the
+    // text.
+    const QByteArray text = quarlo::NumberText(value).toLatin1();
+    char* end = nullptr;
+    const long double again = std::strtold(text.constData(), &end);
+    if (end != text.constData() + text.size()
+        || std::fabs(again - value) > std::fabs(static_cast<long double>(value)) * 1e-14L)
         __builtin_trap();
     return 0;
 }

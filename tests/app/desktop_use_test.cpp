@@ -101,6 +101,7 @@ TEST_F(DesktopUseTest, EveryWayOfPressingTryJudgesAndGivesTheFocusBackToTheEntry
         EXPECT_EQ(entry()->text(), QString());
     }
     // A refused guess (the error box) also leaves the entry ready.
+    modal.answer(box::kAnswerOk);
     QTest::mouseClick(tryButton(), Qt::LeftButton);
     EXPECT_EQ(modal.boxes.size(), 1);
     EXPECT_TRUE(entry()->hasFocus());

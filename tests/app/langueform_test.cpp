@@ -133,7 +133,7 @@ TEST_F(LangueformTest, OpensGreenWithTheTextsAndChoosesNothingByItself)
     // Showing and focusing the list selected nothing, so nothing was applied.
     EXPECT_TRUE(list(form)->selectedItems().isEmpty());
     EXPECT_EQ(window->settings().Language, kDefaultLanguage);
-    EXPECT_EQ(window->historyText(), QStringLiteral("Bienvenue\r\n2 trop petit"));
+    EXPECT_EQ(test::shownHistory(*window), QStringLiteral("Bienvenue\n2 trop petit"));
     EXPECT_TRUE(modal.boxes.isEmpty());
 }
 
@@ -148,10 +148,10 @@ TEST_F(LangueformTest, AChoiceDuringAGameRecaptionsAndTheGameGoesOn)
     EXPECT_EQ(LanguageFile, folder.file(QStringLiteral("Langues/English.lng")));
     EXPECT_EQ(fileMenu(), QStringLiteral("&File"));
     EXPECT_EQ(tryButton(), QStringLiteral("&Try"));
-    EXPECT_EQ(window->historyText(), QStringLiteral("Welcome"));
+    EXPECT_EQ(test::shownHistory(*window), QStringLiteral("Welcome"));
 
     guess("7");
-    EXPECT_EQ(window->historyText(), QStringLiteral("Welcome\r\n7 too big"));
+    EXPECT_EQ(test::shownHistory(*window), QStringLiteral("Welcome\n7 too big"));
     EXPECT_EQ(window->game().Tries, 2);
     EXPECT_EQ(window->game().Secret, secret);
     EXPECT_TRUE(modal.boxes.isEmpty());
@@ -163,7 +163,7 @@ TEST_F(LangueformTest, ChoosingTheLanguageInUseStillResetsTheHistory)
     clickEntry(openChooser(), kDefaultLanguage);
     EXPECT_EQ(chooser(), nullptr);
     EXPECT_EQ(fileMenu(), QStringLiteral("&Fichier"));
-    EXPECT_EQ(window->historyText(), QStringLiteral("Bienvenue"));
+    EXPECT_EQ(test::shownHistory(*window), QStringLiteral("Bienvenue"));
     EXPECT_EQ(window->game().Tries, 1);
 }
 
@@ -188,12 +188,12 @@ TEST_F(LangueformTest, OpenTwiceShowsOneWindowAndTheCloseBoxChangesNothing)
     EXPECT_EQ(openChooser(), form) << "brought forward, not loaded again";
     EXPECT_EQ(list(form)->count(), 2);
 
-    const QString history = window->historyText();
+    const QString history = test::shownHistory(*window);
     form->close();
     EXPECT_EQ(chooser(), nullptr);
     EXPECT_EQ(window->settings().Language, kDefaultLanguage);
     EXPECT_EQ(LanguageFile, folder.file(QStringLiteral("Langues/Francais.lng")));
-    EXPECT_EQ(window->historyText(), history);
+    EXPECT_EQ(test::shownHistory(*window), history);
     EXPECT_EQ(fileMenu(), QStringLiteral("&Fichier"));
 
     EXPECT_EQ(list(openChooser())->count(), 3) << "each opening lists the folder anew";
@@ -210,6 +210,7 @@ TEST_F(LangueformTest, AnEmptyFolderListsNothingAndAMissingOneIsReported)
     form->close();
 
     QDir(langues).removeRecursively();
+    modal.answer(box::kAnswerNo);
     form = openChooser();
     ASSERT_EQ(modal.boxes.size(), 1);
     EXPECT_TRUE(modal.boxes[0].prompt.contains(QStringLiteral("ID : 21\r\n")));
@@ -233,6 +234,7 @@ TEST(Langueform, AFailedChoiceIsReportedAndEnterTriesAgain)
     QPointer<Langueform> alive(form);
     form->show();
 
+    modal.answer(box::kAnswerNo);
     QTest::keyClick(list(form), Qt::Key_Down);
     ASSERT_EQ(modal.boxes.size(), 1);
     EXPECT_TRUE(modal.boxes[0].prompt.contains(QStringLiteral("ID : 22\r\n")));
@@ -310,7 +312,7 @@ TEST_F(LangueformTest, TheChoiceSurvivesARestartThroughTheSettingsFile)
     EXPECT_EQ(window->settings().Language, QStringLiteral("English"));
     EXPECT_EQ(LanguageFile, languageFilePath(folder.path(), QStringLiteral("English")));
     EXPECT_EQ(fileMenu(), QStringLiteral("&File"));
-    EXPECT_EQ(window->historyText(), QStringLiteral("Welcome"));
+    EXPECT_EQ(test::shownHistory(*window), QStringLiteral("Welcome"));
     EXPECT_TRUE(modal.boxes.isEmpty());
 }
 

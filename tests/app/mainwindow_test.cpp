@@ -57,7 +57,7 @@ protected:
         QTest::keyClicks(text2, entry);
         QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
     }
-    QString history() { return window->historyText(); }
+    QString history() { return test::shownHistory(*window); }
     QString entry() { return child<QLineEdit>("Text2")->text(); }
 
     test::ProgramFolder folder;
@@ -76,7 +76,7 @@ TEST_F(MainWindowTest, StartsWithTheLanguageTextsAndTheDefaults)
     EXPECT_EQ(item("e")->text(), QStringLiteral("&5 to 100000"));
     EXPECT_EQ(child<QPushButton>("Command1")->text(), QStringLiteral("&Try"));
     EXPECT_EQ(child<QLabel>("Label1")->text(), QStringLiteral("&Guess:"));
-    EXPECT_EQ(history(), QStringLiteral("Intro\r\nline two"));
+    EXPECT_EQ(history(), QStringLiteral("Intro\nline two"));
     EXPECT_EQ(window->centralWidget()->size(), QSize(312, 223));
 
     EXPECT_TRUE(item("a")->isChecked());
@@ -91,12 +91,14 @@ TEST_F(MainWindowTest, StartsWithTheLanguageTextsAndTheDefaults)
 TEST_F(MainWindowTest, AWholeGamePlayedThroughTheWindow)
 {
     window->main_Load();
+    modal.answer(box::kAnswerOk);
     guess(QString());
     ASSERT_EQ(modal.boxes.size(), 1);
     EXPECT_EQ(modal.boxes[0].prompt, QStringLiteral("Type a number"));
     EXPECT_EQ(modal.boxes[0].style, 16);
     EXPECT_EQ(modal.boxes[0].title, QStringLiteral("Error"));
 
+    modal.answer(box::kAnswerOk);
     guess(QStringLiteral("11"));
     ASSERT_EQ(modal.boxes.size(), 2);
     EXPECT_EQ(modal.boxes[1].prompt, QStringLiteral("Too large for the level"));
@@ -113,14 +115,15 @@ TEST_F(MainWindowTest, AWholeGamePlayedThroughTheWindow)
 
     QString historyAtWinBox;
     modal.onBox = [&](const test::RecordedBox&) { historyAtWinBox = history(); };
+    modal.answer(box::kAnswerOk);
     guess(QStringLiteral("5"));
     ASSERT_EQ(modal.boxes.size(), 3);
     EXPECT_EQ(modal.boxes[2].prompt, QStringLiteral("Found!"));
     EXPECT_EQ(modal.boxes[2].style, 48);
     EXPECT_EQ(modal.boxes[2].title, QStringLiteral("Bravo"));
-    const QString judged = QStringLiteral("Intro\r\nline two\r\n0 small\r\n7 big\r\n10.5 big");
+    const QString judged = QStringLiteral("Intro\nline two\n0 small\n7 big\n10.5 big");
     EXPECT_EQ(historyAtWinBox, judged) << "the win box comes before the win line";
-    EXPECT_EQ(history(), judged + QStringLiteral("\r\nWon in 4 tries\r\n\r\n\r\nNew game started"));
+    EXPECT_EQ(history(), judged + QStringLiteral("\nWon in 4 tries\n\n\nNew game started"));
 
     EXPECT_EQ(window->game().Tries, 0);
     EXPECT_EQ(window->game().Secret, 0);
@@ -130,30 +133,31 @@ TEST_F(MainWindowTest, AWholeGamePlayedThroughTheWindow)
 
     // The next accepted guess starts a new game with a new secret.
     random->push(0.15);
+    modal.answer(box::kAnswerOk);
     guess(QStringLiteral("1"));
     EXPECT_EQ(random->reseeds, 2);
-    EXPECT_TRUE(history().endsWith(QStringLiteral("\r\n\r\n\r\nNew game started")));
+    EXPECT_TRUE(history().endsWith(QStringLiteral("\n\n\nNew game started")));
     EXPECT_EQ(modal.boxes.size(), 4) << "a hit at the first guess";
-    EXPECT_TRUE(history().endsWith(QStringLiteral("Won in 1 tries\r\n\r\n\r\nNew game started")));
+    EXPECT_TRUE(history().endsWith(QStringLiteral("Won in 1 tries\n\n\nNew game started")));
 }
 
 TEST_F(MainWindowTest, NewGameAndLevelItemsEndTheGameUnderWay)
 {
     window->main_Load();
     item("newgame1")->trigger();
-    EXPECT_EQ(history(), QStringLiteral("Intro\r\nline two")) << "nothing under way";
+    EXPECT_EQ(history(), QStringLiteral("Intro\nline two")) << "nothing under way";
 
     guess(QStringLiteral("2"));
     item("newgame1")->trigger();
-    EXPECT_EQ(history(), QStringLiteral("Intro\r\nline two\r\n2 small\r\n\r\nNew game started"));
+    EXPECT_EQ(history(), QStringLiteral("Intro\nline two\n2 small\n\nNew game started"));
     EXPECT_FALSE(item("newgame1")->isEnabled());
 
     item("b")->trigger();  // no game: only the level and the marks change
     EXPECT_EQ(window->settings().Level, 101);
-    EXPECT_TRUE(history().endsWith(QStringLiteral("2 small\r\n\r\nNew game started")));
+    EXPECT_TRUE(history().endsWith(QStringLiteral("2 small\n\nNew game started")));
     guess(QStringLiteral("60"));
     item("b")->trigger();  // the level already in force still ends the game
-    EXPECT_TRUE(history().endsWith(QStringLiteral("60 big\r\n\r\nNew game started")));
+    EXPECT_TRUE(history().endsWith(QStringLiteral("60 big\n\nNew game started")));
     item("e")->trigger();
     EXPECT_EQ(window->settings().Level, 100001);
     for (const char* name : {"a", "b", "c", "d"})
@@ -175,6 +179,7 @@ TEST_F(MainWindowTest, LevelOfOneOrLessRefusesEveryGuess)
 {
     window->main_Load();
     window->settings().Level = 0;
+    modal.answer(box::kAnswerOk);
     guess(QStringLiteral("-4"));
     ASSERT_EQ(modal.boxes.size(), 1);
     EXPECT_EQ(modal.boxes[0].prompt, QStringLiteral("Too large for the level"));
@@ -187,6 +192,7 @@ TEST_F(MainWindowTest, TheCountOverflowsAt32767WithoutJudging)
     guess(QStringLiteral("1"));
     window->game().Tries = 32767;
     const QString before = history();
+    modal.answer(box::kAnswerNo);
     guess(QStringLiteral("2"));
     ASSERT_EQ(modal.boxes.size(), 1);
     EXPECT_EQ(modal.boxes[0].style, 20);
@@ -209,7 +215,7 @@ TEST_F(MainWindowTest, LanguesDuringAGameResetsTheHistoryOnly)
     EXPECT_EQ(child<QMenu>("Fichiers")->title(), QString());
     EXPECT_TRUE(item("newgame1")->isEnabled());
     guess(QStringLiteral("1"));
-    EXPECT_EQ(history(), QStringLiteral("Other intro\r\n1 petit"));
+    EXPECT_EQ(history(), QStringLiteral("Other intro\n1 petit"));
     EXPECT_EQ(window->game().Tries, 2);
 }
 
@@ -221,7 +227,7 @@ TEST_F(MainWindowTest, WithoutALanguageFileEverythingIsEmptyButPlayable)
     EXPECT_EQ(history(), QString());
     EXPECT_EQ(child<QPushButton>("Command1")->text(), QString());
     guess(QStringLiteral("3"));
-    EXPECT_EQ(history(), QStringLiteral("\r\n3 "));
+    EXPECT_EQ(history(), QStringLiteral("\n3 "));
     EXPECT_TRUE(modal.boxes.isEmpty());
 }
 

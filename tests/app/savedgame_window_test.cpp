@@ -134,7 +134,7 @@ protected:
     Snapshot snapshot()
     {
         Snapshot s{window->settings().Level, window->game().Secret, window->game().Tries,
-                   window->historyText(), {}, item("newgame1")->isEnabled(),
+                   test::shownHistory(*window), {}, item("newgame1")->isEnabled(),
                    item("Sauvegarder")->isEnabled()};
         const char* marks[] = {"a", "b", "c", "d", "e"};
         for (int i = 0; i < 5; ++i)
@@ -154,14 +154,16 @@ TEST_F(SavedGameWindowTest, SaveThenOpenGivesBackTheGameAndPlayGoesOn)
     item("c")->trigger();  // level 1001: the secret is 500
     guess(QStringLiteral("600"));
     guess(QStringLiteral("12"));
-    const QString savedHistory = window->historyText();
+    const QString shown = QStringLiteral("Intro\n600 big\n12 small");
+    ASSERT_EQ(test::shownHistory(*window), shown);
     save(file("game.vqr"));
     ASSERT_EQ(modal.saveDialogs.size(), 1);
     EXPECT_EQ(modal.saveDialogs[0].title, QStringLiteral("Save the game"));
     EXPECT_EQ(modal.saveDialogs[0].filter, kFilter);
     EXPECT_EQ(qtFileFilter(kFilter), QStringLiteral("Fichier Quarlo(*.vqr)")) << "one entry";
+    // The secret 500 in the file's letters, the level, the tries, the history in CR LF.
     EXPECT_EQ(test::readFile(file("game.vqr")),
-              savedGameBytes({500, 1001, 2, savedHistory}));
+              QByteArray("wkk\r1001\r2\rIntro\r\n600 big\r\n12 small\r\n"));
     EXPECT_EQ(window->game().Tries, 2) << "saving changes nothing";
 
     item("a")->trigger();  // ends the game, level 11
@@ -177,7 +179,7 @@ TEST_F(SavedGameWindowTest, SaveThenOpenGivesBackTheGameAndPlayGoesOn)
     EXPECT_EQ(window->settings().Level, 1001);
     EXPECT_EQ(window->game().Secret, 500);
     EXPECT_EQ(window->game().Tries, 2);
-    EXPECT_EQ(window->historyText(), savedHistory);
+    EXPECT_EQ(test::shownHistory(*window), shown);
     EXPECT_TRUE(item("c")->isChecked());
     EXPECT_FALSE(item("a")->isChecked());
     EXPECT_TRUE(item("newgame1")->isEnabled());
@@ -186,8 +188,9 @@ TEST_F(SavedGameWindowTest, SaveThenOpenGivesBackTheGameAndPlayGoesOn)
     EXPECT_EQ(text1->textCursor().position(), text1->document()->characterCount() - 1);
     EXPECT_TRUE(modal.boxes.isEmpty());
 
+    modal.answer(box::kAnswerOk);  // the win box
     guess(QStringLiteral("500"));
-    EXPECT_TRUE(window->historyText().startsWith(savedHistory + QStringLiteral("\r\nWon in 3 tries")));
+    EXPECT_TRUE(test::shownHistory(*window).startsWith(shown + QStringLiteral("\nWon in 3 tries")));
 }
 
 TEST_F(SavedGameWindowTest, ANameWithoutExtensionIsSavedAsAGame)
@@ -211,7 +214,8 @@ TEST_F(SavedGameWindowTest, SaveWithNoGameShowsNoDialog)
 
 TEST_F(SavedGameWindowTest, TheDialogsShareOneFileName)
 {
-    test::writeFile(file("other.vqr"), savedGameBytes({3, 11, 1, QStringLiteral("other")}));
+    const QByteArray other = "m\r11\r1\rother\r\n";
+    test::writeFile(file("other.vqr"), other);
     start();
     guess(QStringLiteral("1"));
     save(file("first.vqr"));
@@ -233,14 +237,13 @@ TEST_F(SavedGameWindowTest, TheDialogsShareOneFileName)
     ASSERT_EQ(modal.openDialogs.size(), 2);
     EXPECT_EQ(modal.openDialogs[0].fileName, QString()) << "cleared before opening";
     EXPECT_TRUE(snapshot() == opened) << "cancelling changes nothing";
-    EXPECT_EQ(test::readFile(file("other.vqr")),
-              savedGameBytes({3, 11, 1, QStringLiteral("other")}));
+    EXPECT_EQ(test::readFile(file("other.vqr")), other);
     EXPECT_TRUE(modal.boxes.isEmpty()) << "a cancel is silent";
 }
 
 TEST_F(SavedGameWindowTest, ADamagedFileIsReportedAndChangesNothing)
 {
-    const QByteArray secret = scrambleDigits(QStringLiteral("42")).toLatin1();
+    const QByteArray secret = "qz";  // 42
     struct Case {
         const char* name;
         std::optional<QByteArray> bytes;  // none: no file at all
@@ -262,6 +265,7 @@ TEST_F(SavedGameWindowTest, ADamagedFileIsReportedAndChangesNothing)
         if (c.bytes)
             test::writeFile(path, *c.bytes);
         modal.boxes.clear();
+        modal.answer(box::kAnswerNo);
         window->OpenGame(path);
         ASSERT_EQ(modal.boxes.size(), 1);
         EXPECT_TRUE(modal.boxes[0].prompt.startsWith(QString::fromLatin1(c.failure)));
@@ -273,12 +277,12 @@ TEST_F(SavedGameWindowTest, ADamagedFileIsReportedAndChangesNothing)
 TEST_F(SavedGameWindowTest, TheCommandLineOpensTheGameAfterTheLanguageTexts)
 {
     const QString path = file("my games/a partie.vqr");
-    test::writeFile(path, savedGameBytes({77, 101, 3, QStringLiteral("Intro\r\n90 big")}));
+    test::writeFile(path, "vv\r101\r3\rIntro\r\n90 big\r\n");  // the secret 77
     const QString commandLines[] = {u'"' + path + u'"', path, QStringLiteral("\"") + path};
     for (const QString& commandLine : commandLines) {
         SCOPED_TRACE(commandLine.toStdString());
         start(commandLine);
-        EXPECT_EQ(window->historyText(), QStringLiteral("Intro\r\n90 big"));
+        EXPECT_EQ(test::shownHistory(*window), QStringLiteral("Intro\n90 big"));
         EXPECT_EQ(window->game().Secret, 77);
         EXPECT_EQ(window->game().Tries, 3);
         EXPECT_TRUE(item("b")->isChecked());
@@ -293,6 +297,7 @@ TEST_F(SavedGameWindowTest, AWritableGameInAReadOnlyFolderIsSavedInPlaceAndANewO
     start();
     guess(QStringLiteral("1"));
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    modal.answer(box::kAnswerNo);
     {
         WithoutPermissionOverride ordinaryUser;
         save(file("kept.vqr"));
@@ -314,6 +319,7 @@ TEST_F(SavedGameWindowTest, ACommandLineNameThatIsNotUtf8IsABadFileName)
     bool readable = true;
     const QString commandLine = commandLineOf(2, argv, &readable);
     EXPECT_FALSE(readable);
+    modal.answer(box::kAnswerNo);
     start(commandLine, readable);
     ASSERT_EQ(modal.boxes.size(), 1);
     EXPECT_TRUE(modal.boxes[0].prompt.startsWith(QStringLiteral("Error:52\r\n")))
@@ -324,7 +330,7 @@ TEST_F(SavedGameWindowTest, ACommandLineNameThatIsNotUtf8IsABadFileName)
 
 TEST_F(SavedGameWindowTest, ASaveThatCannotWriteKeepsTheExistingFile)
 {
-    const QByteArray old = savedGameBytes({9, 11, 1, QStringLiteral("old game")});
+    const QByteArray old = "g\r11\r1\rold game\r\n";
     using Save = std::function<void()>;
     struct Case {
         const char* name;
@@ -361,6 +367,7 @@ TEST_F(SavedGameWindowTest, ASaveThatCannotWriteKeepsTheExistingFile)
         SCOPED_TRACE(c.name);
         test::writeFile(file("kept.vqr"), old);
         modal.boxes.clear();
+        modal.answer(box::kAnswerNo);
         c.around([this] { save(file("kept.vqr")); });
         ASSERT_EQ(modal.boxes.size(), 1);
         EXPECT_TRUE(modal.boxes[0].prompt.startsWith(QString::fromLatin1(c.failure)))

@@ -79,7 +79,7 @@ TEST_F(SettingsWindowTest, TheLevelChosenIsKeptForTheNextRun)
 
     item("d")->trigger();
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(saved(), settingsText({QStringLiteral("Francais"), 10001, true}));
+    EXPECT_EQ(saved(), test::writtenSettings("Francais", "10001", true));
 
     newWindow().main_Load();
     EXPECT_EQ(window->settings().Level, 10001);
@@ -120,6 +120,7 @@ TEST_F(SettingsWindowTest, AValueThatDoesNotConvertStopsTheLoadAndTheNextShutDow
         modal.boxes.clear();
         LanguageFile.clear();
         test::writeFile(config.settingsFile(), settingsFile(c.update, c.niveau));
+        modal.answer(box::kAnswerNo);
 
         EXPECT_TRUE(newWindow().main_Load()) << "the window opens all the same";
         EXPECT_TRUE(reported(7));
@@ -131,7 +132,7 @@ TEST_F(SettingsWindowTest, AValueThatDoesNotConvertStopsTheLoadAndTheNextShutDow
         EXPECT_EQ(child<QMenu>("Fichiers")->title(), QStringLiteral("&"));
         EXPECT_EQ(child<QPushButton>("Command1")->text(), QString());
         EXPECT_EQ(child<QLabel>("Label1")->text(), QString());
-        EXPECT_EQ(window->historyText(), QString());
+        EXPECT_EQ(test::shownHistory(*window), QString());
         EXPECT_TRUE(item("a")->isChecked());
         EXPECT_FALSE(item("UpdateAtStart")->isChecked());
 
@@ -174,6 +175,7 @@ TEST_F(SettingsWindowTest, ASaveThatFailsIsReportedAndTheWindowStillCloses)
                                         | QFile::ExeOther);
         {
             test::OrdinaryUserFiles ordinaryUser;
+            modal.answer(box::kAnswerNo);
             EXPECT_TRUE(window->close());
         }
         QFile::setPermissions(vexa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -196,7 +198,7 @@ TEST_F(SettingsWindowTest, AskedToEndTheProgramClosesTheWindowAndWritesTheSettin
 
     std::raise(SIGTERM);
     EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }, 10000));
-    EXPECT_EQ(saved(), settingsText({QStringLiteral("Francais"), 1001, true}));
+    EXPECT_EQ(saved(), test::writtenSettings("Francais", "1001", true));
     QApplication::setQuitOnLastWindowClosed(true);
 }
 

@@ -114,7 +114,9 @@ TEST_F(UpdateWindowTest, TheOfferComesOnlyForANewerVersionAndNoGoesOnToTheWindow
         modal.boxes.clear();
         server.on("/latest.txt", c.published.isEmpty() ? HttpReply::withStatus(404)
                                                        : HttpReply::ok(c.published));
-        const int before = server.count("/latest.txt");  // the offer is answered No
+        const int before = server.count("/latest.txt");
+        if (c.offered)
+            modal.answer(box::kAnswerNo);
         EXPECT_TRUE(load());
         EXPECT_EQ(server.count("/latest.txt"), before + 1);
         EXPECT_TRUE(item("UpdateAtStart")->isChecked());
@@ -151,7 +153,8 @@ TEST_F(UpdateWindowTest, YesStartsTheUpdaterAndEndsWithoutTouchingTheSettings)
 
 TEST_F(UpdateWindowTest, YesWithoutTheUpdaterIsReportedAndTheWindowOpens)
 {
-    modal.answer(6);
+    modal.answer(box::kAnswerYes);
+    modal.answer(box::kAnswerNo);  // the report of the missing updater
     EXPECT_TRUE(load());
     ASSERT_EQ(modal.boxes.size(), 2);
     EXPECT_EQ(modal.boxes[0].prompt, kOffer);
@@ -183,6 +186,8 @@ TEST_F(UpdateWindowTest, TheUpdaterItemStartsItAndClosesTheWindow)
         load();
         QFile::remove(config.settingsFile());
         window->show();
+        if (c.report)
+            modal.answer(box::kAnswerNo);
         item("Maj")->trigger();
 
         // A refused start fails at once: nothing to wait for then.
@@ -194,7 +199,7 @@ TEST_F(UpdateWindowTest, TheUpdaterItemStartsItAndClosesTheWindow)
         }
         // Closed the ordinary way: the settings are written.
         EXPECT_EQ(test::readFile(config.settingsFile()),
-                  c.runnable ? settingsText({QStringLiteral("Francais"), 11, false}) : QByteArray());
+                  c.runnable ? test::writtenSettings("Francais", "11", false) : QByteArray());
         writeSettings({QStringLiteral("Francais"), 11, false});
     }
     QApplication::setQuitOnLastWindowClosed(true);
@@ -224,7 +229,7 @@ TEST_F(UpdateWindowTest, TheUpdateAtStartChoiceFollowsTheAnswer)
         EXPECT_EQ(item("UpdateAtStart")->isChecked(), yes);
         window->close();
         EXPECT_EQ(test::readFile(config.settingsFile()),
-                  settingsText({QStringLiteral("Francais"), 11, yes}));
+                  test::writtenSettings("Francais", "11", yes));
     }
 }
 

@@ -29,10 +29,17 @@ _PR_SET_PDEATHSIG = 1
 _PR_SET_CHILD_SUBREAPER = 36
 
 
+# Called at every poll; each may raise to end any wait at once (a program that crashed
+# makes every wait pointless).
+guards = []
+
+
 def wait_until(predicate, what, timeout=None):
     """Polls `predicate` until it gives a true value, which it returns."""
     deadline = time.monotonic() + (timeout or TIMEOUT)
     while True:
+        for guard in list(guards):
+            guard()
         value = predicate()
         if value:
             return value

@@ -16,7 +16,7 @@ import unittest
 from desktop import Desktop, wait_until
 from httpstub import LocalServer
 from langfile import LanguageTexts
-from quarlo_driver import Sandbox
+from quarlo_driver import ProgramCrashed, Sandbox
 
 _desktop = None
 
@@ -47,7 +47,8 @@ def program_files():
 
 class _Witness:
     """Stands between the test and its result: on a failure it takes the screenshot at
-    once, while the program is still on screen."""
+    once, while the program is still on screen. A failure while a program lies dead of a
+    signal is reported as its crash, whatever step noticed it first."""
 
     def __init__(self, result, test):
         self._result = result
@@ -56,17 +57,28 @@ class _Witness:
     def __getattr__(self, name):
         return getattr(self._result, name)
 
+    def _judged(self, err):
+        crashes = self._test.crashes()
+        if not crashes or issubclass(err[0], ProgramCrashed):
+            return err
+        crash = ProgramCrashed("\n".join(crashes) + "\n(noticed as: {}: {})".format(
+            err[0].__name__, err[1]))
+        return ProgramCrashed, crash, err[2]
+
     def addFailure(self, test, err):
         self._test.keep_traces()
-        self._result.addFailure(test, err)
+        self._result.addFailure(test, self._judged(err))
 
     def addError(self, test, err):
         self._test.keep_traces()
-        self._result.addError(test, err)
+        err = self._judged(err)
+        (self._result.addFailure if issubclass(err[0], ProgramCrashed)
+         else self._result.addError)(test, err)
 
     def addSubTest(self, test, subtest, err):
         if err is not None:
             self._test.keep_traces()
+            err = self._judged(err)
         self._result.addSubTest(test, subtest, err)
 
 
@@ -83,6 +95,7 @@ class E2ETestCase(unittest.TestCase):
     def setUp(self):
         self._sandboxes = []
         self._failed = False
+        self._reported_crash = False
         self.fr = self.texts("Francais")
 
     @staticmethod
@@ -92,8 +105,26 @@ class E2ETestCase(unittest.TestCase):
                                           language + ".lng"))
 
     def tearDown(self):
+        # A program that ended while nobody waited for its end is a fault (a crash most
+        # often); look before the clean-up ends what still runs. A program that does not
+        # end cleanly when asked to (a sanitizer's report at exit) is one too.
+        failed_before = self._failed
+        ended = [end for sandbox in self._sandboxes for end in sandbox.unexpected_ends()]
+        stopped = [fault for sandbox in self._sandboxes for fault in sandbox.stop_programs()]
+        faults = ([] if self._reported_crash else ended) + ([] if failed_before else stopped)
+        if faults:
+            self._failed = True  # keep the sandbox; the traces follow with the failure
         for sandbox in self._sandboxes:
             sandbox.cleanup(keep=self._failed)
+        if faults:
+            raise (ProgramCrashed if any("crashed" in f for f in faults)
+                   else AssertionError)("\n".join(faults))
+
+    def crashes(self):
+        found = [c for sandbox in getattr(self, "_sandboxes", []) for c in sandbox.crashes()]
+        if found:
+            self._reported_crash = True
+        return found
 
     def run(self, result=None):
         if result is None:
@@ -173,3 +204,5 @@ class E2ETestCase(unittest.TestCase):
                 target = os.path.join(artifacts(), name + "." + os.path.basename(app.log))
                 shutil.copyfile(app.log, target)
                 print("program output:", target)
+                # Where a sanitizer or Qt says what went wrong: shown, not only kept.
+                print(app.output_tail())

@@ -12,10 +12,12 @@ runs the program in it and gives an `App`.
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import tempfile
 
 from a11y import Window, action_index, children, find, states, text_of
+import desktop as desktop_module
 from desktop import Atspi, wait_until, spawn, stop, watch
 import x11
 
@@ -27,6 +29,13 @@ _DROPPED = ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "QT_QPA_PLATFORMTHEME", "S
             "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY")
 
 
+OUTPUT_LINES = 80  # room for a sanitizer's report and its stack
+
+
+class ProgramCrashed(AssertionError):
+    pass
+
+
 class App:
     """One run of the program."""
 
@@ -36,6 +45,46 @@ class App:
         self.proc = proc
         self.log = log
         self._root = None
+        self.exit_seen = False  # the scenario looked at how the program ended
+        self._stopping = False
+        desktop_module.guards.append(self.check_alive)
+
+    # How it ended.
+    def crash(self):
+        """A description of the program's death by a signal, with the end of its output
+        (where a sanitizer writes its report); None while it runs or after a normal end."""
+        code = self.proc.poll()
+        if code is None or code >= 0:
+            return None
+        if self._stopping and code in (-signal.SIGTERM, -signal.SIGKILL):
+            return None  # our own signals at the tear-down
+        try:
+            name = signal.Signals(-code).name
+        except ValueError:
+            name = "unknown signal"
+        return "the program crashed (signal {}) [{}]\n{}".format(-code, name, self.output_tail())
+
+    def check_alive(self):
+        """Raises at once when the program died of a signal."""
+        crash = self.crash()
+        if crash:
+            raise ProgramCrashed(crash)
+
+    def unexpected_end(self):
+        """How the program ended when no scenario step waited for its end, or None."""
+        if self.exit_seen or self.proc.poll() is None:
+            return None
+        return self.crash() or "the program ended by itself (exit status {})\n{}".format(
+            self.proc.returncode, self.output_tail())
+
+    def output_tail(self):
+        lines = self.output().splitlines()
+        if not lines:
+            return "(the program wrote nothing)"
+        shown = lines[-OUTPUT_LINES:]
+        head = ("--- the program's output ---" if len(shown) == len(lines)
+                else "--- the last {} lines of the program's output ---".format(len(shown)))
+        return "\n".join([head, *shown, "---"])
 
     # Finding things.
     def root(self):
@@ -45,8 +94,9 @@ class App:
 
     def _find_root(self):
         if self.proc.poll() is not None:
-            raise AssertionError("the program ended with {} before it showed".format(
-                self.proc.returncode))
+            self.check_alive()
+            raise AssertionError("the program ended with {} before it showed\n{}".format(
+                self.proc.returncode, self.output_tail()))
         desktop = Atspi.get_desktop(0)
         for i in range(desktop.get_child_count()):
             app = desktop.get_child_at_index(i)
@@ -210,6 +260,9 @@ class App:
         self.proc.send_signal(sig)
 
     def wait_exit(self, timeout=None):
+        """Waits for the end of the program and gives its exit status; its death by a
+        signal fails the scenario as a crash."""
+        self.exit_seen = True
         wait_until(lambda: self.proc.poll() is not None, "the program to end", timeout)
         return self.proc.returncode
 
@@ -217,15 +270,29 @@ class App:
         return self.proc.poll() is None
 
     def kill(self):
-        stop(self.proc)
+        if self.check_alive in desktop_module.guards:
+            desktop_module.guards.remove(self.check_alive)
+        self._stopping = self._stopping or self.running()
+        # Room for a slow clean end (a sanitizer's checks at exit) before SIGKILL.
+        stop(self.proc, timeout=20)
 
     def output(self):
         with open(self.log, errors="replace") as f:
             return f.read()
 
 
-# Port 9 (discard) on this machine: nothing listens, a connection is refused at once.
-CLOSED_LOCAL_URL = "http://127.0.0.1:9"
+class ClosedPort:
+    """A port on 127.0.0.1 where nothing listens, held until `close()`: the socket is
+    bound but never listens, so a connection is refused at once and no other program
+    can take the port meanwhile."""
+
+    def __init__(self):
+        self._socket = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self._socket.bind(("127.0.0.1", 0))
+        self.url = "http://127.0.0.1:{}".format(self._socket.getsockname()[1])
+
+    def close(self):
+        self._socket.close()
 
 
 class Sandbox:
@@ -249,8 +316,9 @@ class Sandbox:
             self.write(relative, _read_bytes(os.path.join(source, relative)))
         # The shipped files name the maker's server; a test reaches nothing but this
         # machine. A scenario that needs a server points these at its local stub.
-        self.point_update_check_at(CLOSED_LOCAL_URL + "/quarlo/latest.txt")
-        self.point_reports_at(CLOSED_LOCAL_URL + "/quarlo/bug.php")
+        self._closed = ClosedPort()
+        self.point_update_check_at(self._closed.url + "/quarlo/latest.txt")
+        self.point_reports_at(self._closed.url + "/quarlo/bug.php")
 
     def point_update_check_at(self, url):
         """Update.cfg: the remote version file's address, then the local version file."""
@@ -324,9 +392,35 @@ class Sandbox:
             app.xdotool("windowfocus", app.x_window(main.title))
         return app
 
-    def cleanup(self, keep=False):
+    def unexpected_ends(self):
+        """What went wrong with programs that ended before the tear-down."""
+        return [end for end in (app.unexpected_end() for app in self.apps) if end]
+
+    def crashes(self):
+        return [crash for crash in (app.crash() for app in self.apps) if crash]
+
+    def stop_programs(self):
+        """Ends the programs still running, as the end signal of a logout does; gives what
+        went wrong with their ends (a program answers the signal with a clean exit, so
+        anything else, such as a sanitizer's report at exit, is a fault)."""
+        faults = []
         for app in self.apps:
+            was_running = app.running()
             app.kill()
+            if not was_running or app.proc.returncode == 0:
+                continue
+            if app.proc.returncode == -signal.SIGKILL:
+                faults.append("the program did not end within 20 s of the end signal at the "
+                              "tear-down and was killed\n" + app.output_tail())
+            else:
+                faults.append(app.crash() or "the program ended with status {} when the "
+                              "tear-down asked it to end\n{}".format(app.proc.returncode,
+                                                                       app.output_tail()))
+        return faults
+
+    def cleanup(self, keep=False):
+        self.stop_programs()
+        self._closed.close()
         if not keep:
             shutil.rmtree(self.root, ignore_errors=True)
         watch("-", "folder", self.root)

@@ -18,6 +18,15 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
+class _Result(unittest.TextTestResult):
+    def startTest(self, test):
+        super().startTest(test)
+        # ctest keeps only whole lines of a run that it ends at its time limit: the
+        # name of the test under way must be one.
+        self.stream.writeln()
+        self.stream.flush()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
@@ -37,9 +46,18 @@ def main():
     loader = unittest.TestLoader()
     suite = (loader.loadTestsFromNames(args.names) if args.names
              else loader.discover(HERE, pattern="test_*.py", top_level_dir=HERE))
-    result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
-    failed = len(result.failures) + len(result.errors) + len(result.unexpectedSuccesses)
-    print("{} passed, {} failed".format(result.testsRun - failed, failed))
+    result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout,
+                                     resultclass=_Result).run(suite)
+    # A test counts once, however many of its parts failed; a skip is never a pass.
+    def whole(test):  # a subtest's test
+        return getattr(test, "test_case", test).id()
+    failed = {whole(test) for test, _ in result.failures + result.errors}
+    failed |= {whole(test) for test in result.unexpectedSuccesses}
+    skipped = {whole(test) for test, _ in result.skipped} - failed
+    for test, reason in result.skipped:
+        print("skipped: {}: {}".format(test.id(), reason))
+    passed = max(0, result.testsRun - len(failed) - len(skipped))
+    print("{} passed, {} failed, {} skipped".format(passed, len(failed), len(skipped)))
     sys.exit(0 if result.wasSuccessful() else 1)
 
 

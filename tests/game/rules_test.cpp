@@ -17,15 +17,21 @@ TEST(DrawSecret, StaysWithinEveryLevel)
 {
     // The lowest and highest fractions the generator can give, and one between.
     const double highest = std::nextafter(1.0, 0.0);
-    for (const auto& item : kLevelItems) {
-        SCOPED_TRACE(item.level);
-        FixedRandom low({0.0, 0.0, 1.0 / item.level});
-        EXPECT_EQ(drawSecret(item.level, low), 1);
+    const struct {
+        double level, highest, middle;
+    } cases[] = {
+        {11, 10, 5}, {101, 100, 50}, {1001, 1000, 500}, {10001, 10000, 5000},
+        {100001, 100000, 50000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        FixedRandom low({0.0, 0.0, 1.0 / c.level});
+        EXPECT_EQ(drawSecret(c.level, low), 1);
         EXPECT_EQ(low.draws, 3) << "a draw of 0 is drawn again";
         FixedRandom high({highest});
-        EXPECT_EQ(drawSecret(item.level, high), item.level - 1);
+        EXPECT_EQ(drawSecret(c.level, high), c.highest);
         FixedRandom middle({0.5});
-        EXPECT_EQ(drawSecret(item.level, middle), std::floor(item.level / 2));
+        EXPECT_EQ(drawSecret(c.level, middle), c.middle);
     }
 }
 

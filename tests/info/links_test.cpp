@@ -107,6 +107,7 @@ TEST_F(LinksTest, ARefusedLinkIsReportedUnderItsNumber)
     for (const auto& link : kLinks) {
         SCOPED_TRACE(link.control);
         modal.boxes.clear();
+        modal.answer(box::kAnswerNo);
         follow(link.control);
         EXPECT_EQ(refusing.opened, QStringList{link.address});
         refusing.opened.clear();

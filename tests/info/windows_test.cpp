@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QLabel>
@@ -192,18 +193,37 @@ TEST_F(InfoWindowsTest, WindowsAreFixedToolWindowsOfTheirDesignSize)
     EXPECT_EQ(logo.deviceIndependentSize().toSize(), QSize(150, 112));
 }
 
+// Measured in fonts the project installs itself (scripts/setup), each set as the
+// program's font in turn, not in whatever font the machine gives by default; each
+// label is measured with the font the window set on it.
 TEST_F(InfoWindowsTest, TheAboutTextsFitTheirLabels)
 {
-    choose("Apropos");
-    for (const char* name : {"Label9", "Label11", "Label12", "Label4", "Label13", "Label14"}) {
-        SCOPED_TRACE(name);
-        auto* label = part<QLabel>(about(), name);
-        const QSize needed = label->wordWrap()
-            ? QSize(label->width(), label->heightForWidth(label->width()))
-            : label->sizeHint();
-        EXPECT_LE(needed.width(), label->width());
-        EXPECT_LE(needed.height(), label->height());
-        EXPECT_TRUE(about()->rect().contains(label->geometry()));
+    const QFont before = QApplication::font();
+    const struct Restore {
+        QFont font;
+        ~Restore() { QApplication::setFont(font); }
+    } restore{before};
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& family : {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif"),
+                                 QStringLiteral("DejaVu Sans Mono")}) {
+        SCOPED_TRACE(family.toStdString());
+        ASSERT_TRUE(installed.contains(family)) << "scripts/setup installs it";
+        QFont font = before;
+        font.setFamily(family);
+        QApplication::setFont(font);
+        choose("Apropos");
+        for (const char* name : {"Label9", "Label11", "Label12", "Label4", "Label13", "Label14"}) {
+            SCOPED_TRACE(name);
+            auto* label = part<QLabel>(about(), name);
+            ASSERT_EQ(label->font().family(), family);
+            const QSize needed = label->wordWrap()
+                ? QSize(label->width(), label->heightForWidth(label->width()))
+                : label->sizeHint();
+            EXPECT_LE(needed.width(), label->width()) << label->text().toStdString();
+            EXPECT_LE(needed.height(), label->height()) << label->text().toStdString();
+            EXPECT_TRUE(about()->rect().contains(label->geometry()));
+        }
+        closeAndWait(about(), [this] { about()->close(); });
     }
 }
 

@@ -28,17 +28,15 @@ TEST(SavedGameFormat, TheDigitTableHasTenLettersThatNoNumberTextUses)
         EXPECT_EQ(std::strchr("einfahox", c), nullptr) << c << " can stand in a number's text";
         EXPECT_EQ(std::strchr(kDigitLetters + d + 1, c), nullptr) << c << " twice";
     }
-    EXPECT_EQ(unscrambleDigits(scrambleDigits(QStringLiteral("-1234567890.5"))),
-              QStringLiteral("-1234567890.5"));
+    // Written out by hand: older files use these letters, so they never change.
+    EXPECT_EQ(scrambleDigits(QStringLiteral("-1234567890.5")), QStringLiteral("-bzmqwjvygk.w"));
+    EXPECT_EQ(unscrambleDigits(QStringLiteral("-bzmqwjvygk.w")), QStringLiteral("-1234567890.5"));
 }
 
 TEST(SavedGameFormat, WritesSecretLevelTriesWithLoneCrsThenTheHistoryAndCrLf)
 {
     const SavedGame game{735, 1001, 3, QStringLiteral("Intro\r\n500 big\r\n12 small")};
-    const QByteArray expected = scrambleDigits(QStringLiteral("735")).toLatin1()
-                                + "\r1001\r3\rIntro\r\n500 big\r\n12 small\r\n";
-    EXPECT_EQ(savedGameBytes(game), expected);
-    EXPECT_FALSE(savedGameBytes(game).startsWith("735")) << "the secret is scrambled";
+    EXPECT_EQ(savedGameBytes(game), QByteArray("vmw\r1001\r3\rIntro\r\n500 big\r\n12 small\r\n"));
 }
 
 TEST(SavedGameFormat, EveryGameComesBackByteForByte)
@@ -63,7 +61,7 @@ TEST(SavedGameFormat, EveryGameComesBackByteForByte)
 
 TEST(SavedGameFormat, ReadsLinesByTheirLeadingNumbers)
 {
-    const QByteArray secret = scrambleDigits(QStringLiteral("42")).toLatin1();
+    const QByteArray secret = "qz";  // 42
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -87,8 +85,7 @@ TEST(SavedGameFormat, ReadsLinesByTheirLeadingNumbers)
         {"tries -32768", secret + "\r11\r-32768\rh", 42, 11, -32768, QStringLiteral("h")},
         {"tries of letters", secret + "\r11\rmany\rh", 42, 11, 0, QStringLiteral("h")},
         {"secret in plain digits", "815\r1001\r1\rh", 815, 1001, 1, QStringLiteral("h")},
-        {"secret half scrambled", "8" + scrambleDigits(QStringLiteral("15")).toLatin1()
-                                      + "\r1001\r1\rh", 815, 1001, 1, QStringLiteral("h")},
+        {"secret half scrambled", "8bw\r1001\r1\rh", 815, 1001, 1, QStringLiteral("h")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +113,7 @@ TEST(SavedGameFormat, EightBitHistoriesComeBackByteForByte)
 
 TEST(SavedGameFormat, DamagedFilesFail)
 {
-    const QByteArray secret = scrambleDigits(QStringLiteral("42")).toLatin1();
+    const QByteArray secret = "qz";  // 42
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -145,10 +142,60 @@ TEST(SavedGameFile, WritesAndReadsTheFile)
     const QString path = dir.filePath(QStringLiteral("my game.vqr"));
     const SavedGame game{6, 11, 2, QStringLiteral("Intro\r\n3 small")};
     writeSavedGame(path, game);
-    EXPECT_EQ(test::readFile(path), savedGameBytes(game));
+    EXPECT_EQ(test::readFile(path), QByteArray("j\r11\r2\rIntro\r\n3 small\r\n"));
     EXPECT_EQ(readSavedGame(path).history, game.history);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("my game.vqr")})
         << "nothing left beside it";
+}
+
+// Files written by hand, byte by byte (tests/persist/fixtures): what older versions of
+// the program wrote must keep opening, and what this one writes must stay the same.
+QString fixture(const char* name)
+{
+    return QStringLiteral(QUARLO_PERSIST_FIXTURES "/") + QString::fromLatin1(name);
+}
+
+TEST(SavedGameFixtures, AGameUnderWayIsReadAndWrittenByteForByte)
+{
+    const QString history = QStringLiteral(
+        "Bienvenue dans Quarlo !\r\n500 est trop grand.\r\n12 est trop petit.\r\n"
+        "20 est trop petit.");
+    const SavedGame game = readSavedGame(fixture("under-way.vqr"));
+    EXPECT_EQ(game.secret, 735);
+    EXPECT_EQ(game.level, 1001);
+    EXPECT_EQ(game.tries, 3);
+    EXPECT_EQ(game.history, history);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("written.vqr"));
+    writeSavedGame(path, SavedGame{735, 1001, 3, history});
+    EXPECT_EQ(test::readFile(path), test::readFile(fixture("under-way.vqr")));
+}
+
+TEST(SavedGameFixtures, AGameOfTheWindowsProgramWith8BitTextOpens)
+{
+    const SavedGame game = readSavedGame(fixture("windows-1252.vqr"));
+    EXPECT_EQ(game.secret, 42);
+    EXPECT_EQ(game.level, 101);
+    EXPECT_EQ(game.tries, 2);
+    // The lines and their breaks, whatever the accented letters become.
+    const QStringList lines = game.history.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 6) << game.history.toStdString();
+    EXPECT_EQ(lines[0], QString());
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Partie gagn")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("e en 4 coups")));
+    EXPECT_EQ(lines[2], QString());
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("Nouvelle partie commenc")));
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("60 est trop ")));
+    EXPECT_EQ(lines[5], QStringLiteral("50 est trop petit."));
+}
+
+TEST(SavedGameFixtures, AGameOfTheWindowsProgramIsWrittenBackByteForByte)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("written.vqr"));
+    writeSavedGame(path, readSavedGame(fixture("windows-1252.vqr")));
+    EXPECT_EQ(test::readFile(path), test::readFile(fixture("windows-1252.vqr")));
 }
 
 TEST(SavedGameFile, FilesThatCannotBeReadOrWritten)

@@ -226,8 +226,7 @@ TEST_F(SettingsTest, LevelsAreWrittenAsShortestDecimalText)
 TEST_F(SettingsTest, RewritesAreByteIdenticalWhateverTheFileHeld)
 {
     const Settings settings{QStringLiteral("Fran\u00e7ais"), 2.5, false};
-    const QByteArray expected = settingsText(settings);
-    EXPECT_TRUE(expected.contains("\r\nLangue=Fran\xc3\xa7" "ais\r\nNiveau=2.5\r\nUpdateAtStart=False\r\n"));
+    const QByteArray expected = test::writtenSettings("Fran\xc3\xa7" "ais", "2.5", false);
 
     const std::optional<QByteArray> before[] = {
         std::nullopt,

@@ -12,6 +12,21 @@
 
 namespace quarlo::test {
 
+QByteArray writtenSettings(const char* language, const char* level, bool updateAtStart)
+{
+    return QByteArray("# Quarlo v2. Configuration\r\n"
+                      "# Copyright (C) 2026 Vexa. License: GPL-3.0-or-later.\r\n"
+                      "# https://vexa.example/\r\n"
+                      "#\r\n"
+                      "# please do not edit.\r\n"
+                      "\r\n"
+                      "[Vexa - Quarlo v2.0 - Config]\r\n"
+                      "\r\n"
+                      "Langue=")
+        + language + "\r\nNiveau=" + level + "\r\nUpdateAtStart="
+        + (updateAtStart ? "True" : "False") + "\r\n";
+}
+
 int failureOf(const std::function<void()>& body)
 {
     try {

@@ -2,13 +2,25 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #pragma once
 
+#include "support/httpserver.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <functional>
 
+class QWidget;
+
 namespace quarlo::test {
+
+// The settings file as the program writes it, spelled out here byte by byte rather
+// than built by the code under test. `level` as its text ("1001").
+QByteArray writtenSettings(const char* language, const char* level, bool updateAtStart);
+
+// The history as the main window's box shows it, as a screen reader reads it (one
+// kind of line break), not the window's own copy of the text.
+QString shownHistory(const QWidget& mainWindow);
 
 // The failure number `body` throws (standard exceptions mapped as the report maps
 // them), or 0 when it returns.
@@ -40,6 +52,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    ClosedPort m_closed;  // where Update.cfg points
 };
 
 }  // namespace quarlo::test

@@ -134,7 +134,21 @@ private:
     quint16 m_port = 0;
 };
 
-// A port on 127.0.0.1 where nothing listens (it was free a moment ago).
-quint16 closedPort();
+// A port on 127.0.0.1 where nothing listens, held for the object's lifetime: the
+// socket is bound but never listens, so a connection is refused at once and no
+// other program can take the port meanwhile.
+class ClosedPort {
+public:
+    ClosedPort();
+    ~ClosedPort();
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+
+    quint16 number() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+};
 
 }  // namespace quarlo::test

@@ -14,7 +14,7 @@ ProgramFolder::ProgramFolder()
 {
     QDir(m_dir.path()).mkpath(QStringLiteral("Langues"));
     writeFile(m_dir.filePath(QStringLiteral("Update.cfg")),
-              "url=http://127.0.0.1:" + QByteArray::number(closedPort())
+              "url=http://127.0.0.1:" + QByteArray::number(m_closed.number())
                   + "/latest.txt\r\nfile=version.txt\r\n");
     writeFile(m_dir.filePath(QStringLiteral("version.txt")), "ver=2.0.0.1\r\n");
     setProgramFolder(m_dir.path());

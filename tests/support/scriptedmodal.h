@@ -19,13 +19,16 @@ struct RecordedBox {
 };
 
 // Records every box and dialog, and answers them from scripts instead of a person.
-// Installed for its lifetime. Unscripted boxes answer OK, or No to a Yes/No box;
-// unscripted dialogs are cancelled.
+// Installed for its lifetime. Every box must be scripted with `answer`, and every
+// file dialog with `chooseFile` or `cancelDialog`, in the order they come: one the
+// test did not script fails the test with its title (and a box's prompt: an error
+// report nobody expected), and so does a scripted answer that nothing took.
 class ScriptedModal final : public Modal {
 public:
     ScriptedModal();
     ~ScriptedModal() override;
 
+    // The answer to the next box.
     void answer(int code) { m_answers.push_back(code); }
     void chooseFile(const QString& path) { m_files.push_back(path); }
     void cancelDialog() { m_files.push_back(QString()); }
@@ -41,7 +44,7 @@ public:
     std::optional<QString> saveFileName(const FileDialogRequest& request) override;
 
 private:
-    std::optional<QString> nextFile();
+    std::optional<QString> nextFile(const FileDialogRequest& request);
 
     std::deque<int> m_answers;
     std::deque<QString> m_files;

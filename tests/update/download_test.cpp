@@ -144,7 +144,8 @@ TEST_F(DownloadTest, FollowsARedirect)
 TEST_F(DownloadTest, UnreachableServerDeletesAnOlderFile)
 {
     test::writeFile(target, kStale);
-    const QString url = QStringLiteral("http://127.0.0.1:%1/ver.txt").arg(test::closedPort());
+    const test::ClosedPort closed;
+    const QString url = QStringLiteral("http://127.0.0.1:%1/ver.txt").arg(closed.number());
     EXPECT_FALSE(Download(url, target, options));
     EXPECT_FALSE(QFile::exists(target));
 }
@@ -234,7 +235,8 @@ TEST_F(DownloadTest, AFileThatCannotBeDeletedEscapesAsAFailure)
     test::writeFile(target, kStale);
     const Undeletable lock(target);
     if (!lock.active())
-        GTEST_SKIP() << "cannot make a file undeletable here";
+        GTEST_SKIP() << "needs a folder this user can make read-only, or as root the "
+                        "CAP_LINUX_IMMUTABLE capability and a file system with the immutable flag";
     EXPECT_THROW(fetch("/missing"), std::filesystem::filesystem_error);
     EXPECT_EQ(stored(), kStale);
 }

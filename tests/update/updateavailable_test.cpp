@@ -79,7 +79,8 @@ TEST_F(UpdateAvailableTest, AFailedDownloadIsFalseAndReportsNothing)
     EXPECT_FALSE(tmpLeft());
     EXPECT_TRUE(recorder.reports.isEmpty());
 
-    writeConfig("url=http://127.0.0.1:" + QByteArray::number(test::closedPort())
+    const test::ClosedPort closed;
+    writeConfig("url=http://127.0.0.1:" + QByteArray::number(closed.number())
                 + "/latest.txt\r\nfile=version.txt\r\n");
     EXPECT_FALSE(check());
     EXPECT_TRUE(recorder.reports.isEmpty());
