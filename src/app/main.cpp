@@ -22,7 +22,7 @@ int main(int argc, char* argv[])
         quarlo::AppContext::forThisProgram(QApplication::arguments().mid(1).join(u' '));
     QApplication::setWindowIcon(quarlo::programIcon(context.programFolder));
 
-    quarlo::installReportError(context.programFolder);
+    quarlo::installReportError(context.programFolder, context.filesFolder);
     quarlo::QtModal modal;
     quarlo::installModal(&modal);
     quarlo::DesktopUrlOpener opener;

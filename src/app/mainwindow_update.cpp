@@ -26,7 +26,7 @@ bool MainWindow::updateAtStartStep()
     if (!settings().UpdateAtStart)
         return true;
     m_updateAtStart->setChecked(true);
-    if (!UpdateAvailable(m_context.programFolder))
+    if (!UpdateAvailable(m_context.programFolder, m_context.filesFolder))
         return true;
     const QString prompt = LangText(kMainSection, QStringLiteral("UpdateMess1"))
         + QStringLiteral("\r\n\r\n") + LangText(kMainSection, QStringLiteral("UpdateMess2"));
