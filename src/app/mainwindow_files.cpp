@@ -23,7 +23,7 @@ FileDialogRequest dialogRequest(const char* titleKey, const QString& fileName)
 
 void MainWindow::Sauvegarder_Click()
 {
-    trap(proc::Sauvegarder_Click, [this] {
+    m_guard.trap(proc::Sauvegarder_Click, [this] {
         const std::optional<SavedGame> game = m_session.toSave();
         if (!game)
             return;
@@ -37,7 +37,7 @@ void MainWindow::Sauvegarder_Click()
 
 void MainWindow::Ouvrir_Click()
 {
-    trap(proc::Ouvrir_Click, [this] {
+    m_guard.trap(proc::Ouvrir_Click, [this] {
         m_dialogFileName.clear();
         const auto path = modal().openFileName(dialogRequest("TitreOpen", m_dialogFileName));
         if (!path)

@@ -40,7 +40,7 @@ bool MainWindow::updateAtStartStep()
 
 void MainWindow::UpdateAtStart_Click()
 {
-    trap(proc::UpdateAtStart_Click, [this] {
+    m_guard.trap(proc::UpdateAtStart_Click, [this] {
         const bool yes = box("OptUpd", box::kYesNo, "OptionsTitre") == box::kAnswerYes;
         settings().UpdateAtStart = yes;
         m_updateAtStart->setChecked(yes);
@@ -49,7 +49,7 @@ void MainWindow::UpdateAtStart_Click()
 
 void MainWindow::Maj_Click()
 {
-    trap(proc::Maj_Click, [this] {
+    m_guard.trap(proc::Maj_Click, [this] {
         if (!FileExists(updaterPath()))
             return;
         startProgram(updaterPath());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/state.h"
+#include "platform/handlerguard.h"
 
 #include <QWidget>
 
@@ -42,6 +43,10 @@ public:
     // Places the window centred on `over` when it shows, else on its screen.
     void centre(const QWidget* over);
 
+protected:
+    // Deleted on closing, but only once its handlers have returned (see HandlerGuard).
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void buildControls();
     void selectionChanged();
@@ -52,6 +57,7 @@ private:
     std::function<void()> m_langues;
     QLabel* m_label1 = nullptr;
     QListWidget* m_list1 = nullptr;
+    HandlerGuard m_guard{*this};
 };
 
 }  // namespace quarlo
