@@ -74,6 +74,10 @@ private:
         m_reply = m_server.replyFor(request.path);
         if (m_reply.silent)
             return;
+        if (m_reply.hangUp) {
+            m_socket->disconnectFromHost();
+            return;
+        }
         if (m_reply.dripMs > 0) {
             m_wire = statusAndHeaders() + wholeBody();
             dripNextByte();

@@ -35,6 +35,7 @@ struct HttpReply {
     int pauseMs = 0;    // pause before each piece after the first
     int dropAfter = -1; // close the connection after this many body bytes (-1: never)
     bool silent = false;  // read the request and never answer
+    bool hangUp = false;  // read the request and close the connection without a byte
     int dripMs = 0;       // > 0: the whole reply, status line and headers included, one byte
                           // at a time with this pause between bytes
 
@@ -44,6 +45,12 @@ struct HttpReply {
         HttpReply r;
         r.status = status;
         r.body = std::move(body);
+        return r;
+    }
+    static HttpReply hungUp()
+    {
+        HttpReply r;
+        r.hangUp = true;
         return r;
     }
     static HttpReply never()

@@ -221,6 +221,16 @@ TEST_F(DownloadTest, ABodyBeyondTheLimitIsRefused)
     }
 }
 
+// Qt's HTTP client sends a GET again, unasked, when the connection closes before any
+// byte of the reply: a server may see one request more than once (README, reports).
+TEST_F(DownloadTest, AConnectionClosedUnansweredMayBeAskedAgain)
+{
+    server.on("/hung-up", HttpReply::hungUp());
+    EXPECT_FALSE(fetch("/hung-up"));
+    EXPECT_GE(server.count("/hung-up"), 1);
+    EXPECT_LE(server.count("/hung-up"), 4);
+}
+
 TEST_F(DownloadTest, UnreachableServerDeletesAnOlderFile)
 {
     test::writeFile(target, kStale);
