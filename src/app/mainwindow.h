@@ -84,6 +84,8 @@ private:
     void main_Unload();
     void loadSettingsStep();
     bool updateAtStartStep();
+    // Styles, layout and the native window, made before the window shows.
+    void buildNativeWindow();
     void commandLineStep();
     void setGameItemsEnabled(bool enabled);
     void showChange(const SessionChange& change);

@@ -21,12 +21,21 @@ QString MainWindow::updaterPath() const
 
 // False when the updater was started and the program must end at once. A failure
 // to start it escapes into the load, which reports it and skips the rest.
+void MainWindow::buildNativeWindow()
+{
+    ensurePolished();
+    adjustSize();
+    winId();  // the native window, not shown
+}
+
 bool MainWindow::updateAtStartStep()
 {
     if (!settings().UpdateAtStart)
         return true;
     m_updateAtStart->setChecked(true);
-    if (!UpdateAvailable(m_context.programFolder, m_context.filesFolder))
+    // The window gets built while the request waits for its server; it shows only
+    // after the check and its offer, as ever.
+    if (!UpdateAvailable(m_context.programFolder, m_context.filesFolder, [this] { buildNativeWindow(); }))
         return true;
     const QString prompt = LangText(kMainSection, QStringLiteral("UpdateMess1"))
         + QStringLiteral("\r\n\r\n") + LangText(kMainSection, QStringLiteral("UpdateMess2"));

@@ -153,6 +153,8 @@ Transfer::Transfer(QNetworkReply& reply, const QString& path, const DownloadOpti
 
 bool Transfer::run()
 {
+    if (m_options.whileWaiting)
+        m_options.whileWaiting();
     if (m_state == State::Waiting || m_state == State::Writing)
         m_loop.exec();
     return m_state == State::Done;

@@ -26,6 +26,9 @@ struct DownloadOptions {
     qint64 maxBytes = std::numeric_limits<qint32>::max();
     // Called after each chunk of the body is written, with its size (at most 2048).
     std::function<void(qsizetype)> onChunk;
+    // Runs once, as soon as the request is under way, before the wait for its reply:
+    // work that does not need the answer gets done meanwhile.
+    std::function<void()> whileWaiting;
 };
 
 // At most this many redirects are followed; one more is a failure.

@@ -18,9 +18,10 @@
 namespace quarlo {
 namespace {
 
-DownloadOptions checkOptions()
+DownloadOptions checkOptions(const std::function<void()>& whileWaiting)
 {
     DownloadOptions options;
+    options.whileWaiting = whileWaiting;
     options.connectTimeout = kUpdateCheckLimit;
     options.idleTimeout = kUpdateCheckLimit;
     options.totalTimeout = kUpdateCheckLimit;
@@ -28,7 +29,8 @@ DownloadOptions checkOptions()
     return options;
 }
 
-bool newerPublished(const QString& folder, const QString& filesFolder)
+bool newerPublished(const QString& folder, const QString& filesFolder,
+                    const std::function<void()>& whileWaiting)
 {
     if (FileLocked(folder + QStringLiteral("/Update.cfg")))
         return false;
@@ -37,7 +39,7 @@ bool newerPublished(const QString& folder, const QString& filesFolder)
     const Version local = parseVersion(localVersionText(ReadWholeFile(localFile)));
 
     const QString tmp = filesFolder + QStringLiteral("/ver.tmp");
-    if (!Download(config.versionUrl, tmp, checkOptions()) || FileLocked(tmp))
+    if (!Download(config.versionUrl, tmp, checkOptions(whileWaiting)) || FileLocked(tmp))
         return false;
     const std::optional<QString> published = remoteVersionTextOf(tmp);
     const Version remote = published ? parseVersion(*published) : local;
@@ -49,10 +51,11 @@ bool newerPublished(const QString& folder, const QString& filesFolder)
 
 }  // namespace
 
-bool UpdateAvailable(const QString& programFolder, const QString& filesFolder)
+bool UpdateAvailable(const QString& programFolder, const QString& filesFolder,
+                     const std::function<void()>& whileWaiting)
 {
     return trapOr(proc::UpdateAvailable, false,
-                  [&] { return newerPublished(programFolder, filesFolder); });
+                  [&] { return newerPublished(programFolder, filesFolder, whileWaiting); });
 }
 
 }  // namespace quarlo

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 namespace quarlo {
 
@@ -19,7 +20,9 @@ inline constexpr qint64 kMaxVersionFileBytes = 1024 * 1024;
 // parseUpdateConfig) and the local version file lie in `programFolder`; the published
 // file is downloaded to ver.tmp in `filesFolder` (the program's folder when it can be
 // written), which is deleted once both versions are read. The download gives up after
-// kUpdateCheckLimit and refuses more than kMaxVersionFileBytes.
+// kUpdateCheckLimit and refuses more than kMaxVersionFileBytes. `whileWaiting`, when
+// given, runs once the request is under way (see DownloadOptions), not when the check
+// stops before it.
 //
 // Answers false, reporting nothing, when Update.cfg or ver.tmp is held by another
 // process (ver.tmp then stays) or the download fails. Any other failure (Update.cfg
@@ -27,6 +30,7 @@ inline constexpr qint64 kMaxVersionFileBytes = 1024 * 1024;
 // UpdateAvailable's number and answers false; a missing local version file is
 // reported by ReadWholeFile first. A published file without any line counts as the
 // same version.
-bool UpdateAvailable(const QString& programFolder, const QString& filesFolder);
+bool UpdateAvailable(const QString& programFolder, const QString& filesFolder,
+                     const std::function<void()>& whileWaiting = {});
 
 }  // namespace quarlo
