@@ -35,7 +35,9 @@ bool MainWindow::updateAtStartStep()
     m_updateAtStart->setChecked(true);
     // The window gets built while the request waits for its server; it shows only
     // after the check and its offer, as ever.
-    if (!UpdateAvailable(m_context.programFolder, m_context.filesFolder, [this] { buildNativeWindow(); }))
+    const bool newer = UpdateAvailable(m_context.programFolder, m_context.filesFolder,
+                                       [this] { buildNativeWindow(); });
+    if (!newer)
         return true;
     const QString prompt = LangText(kMainSection, QStringLiteral("UpdateMess1"))
         + QStringLiteral("\r\n\r\n") + LangText(kMainSection, QStringLiteral("UpdateMess2"));

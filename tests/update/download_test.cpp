@@ -231,6 +231,22 @@ TEST_F(DownloadTest, AConnectionClosedUnansweredMayBeAskedAgain)
     EXPECT_LE(server.count("/hung-up"), 4);
 }
 
+// The work given to do meanwhile runs once, before any of the reply has arrived.
+TEST_F(DownloadTest, TheWorkGivenRunsOnceWhileTheRequestWaits)
+{
+    server.on("/slow", HttpReply::ok(bodyOf(3000)).inPieces({1000}, 50));
+    int runs = 0;
+    qsizetype chunksThen = -1;
+    options.whileWaiting = [&] {
+        ++runs;
+        chunksThen = chunks.size();
+    };
+    EXPECT_TRUE(fetch("/slow"));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(chunksThen, 0);
+    EXPECT_FALSE(chunks.isEmpty());
+}
+
 TEST_F(DownloadTest, UnreachableServerDeletesAnOlderFile)
 {
     test::writeFile(target, kStale);
