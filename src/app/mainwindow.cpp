@@ -283,7 +283,8 @@ void MainWindow::showChange(const SessionChange& change)
 
 void MainWindow::Command1_Click()
 {
-    m_guard.trap(proc::Command1_Click, [this] { showChange(m_session.tryGuess(m_text2->text())); });
+    m_guard.trap(proc::Command1_Click,
+                 [this] { showChange(m_session.tryGuess(m_text2->text())); });
 }
 
 void MainWindow::newgame1_Click()
@@ -293,7 +294,8 @@ void MainWindow::newgame1_Click()
 
 void MainWindow::levelItem_Click(int index)
 {
-    m_guard.trap(kLevelProcedures[index], [this, index] { showChange(m_session.chooseLevel(index)); });
+    m_guard.trap(kLevelProcedures[index],
+                 [this, index] { showChange(m_session.chooseLevel(index)); });
 }
 
 void MainWindow::Text1_Change()

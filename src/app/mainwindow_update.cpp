@@ -19,8 +19,6 @@ QString MainWindow::updaterPath() const
     return m_context.programFolder + QStringLiteral("/Update.exe");
 }
 
-// False when the updater was started and the program must end at once. A failure
-// to start it escapes into the load, which reports it and skips the rest.
 void MainWindow::buildNativeWindow()
 {
     ensurePolished();
@@ -28,6 +26,8 @@ void MainWindow::buildNativeWindow()
     winId();  // the native window, not shown
 }
 
+// False when the updater was started and the program must end at once. A failure
+// to start it escapes into the load, which reports it and skips the rest.
 bool MainWindow::updateAtStartStep()
 {
     if (!settings().UpdateAtStart)
