@@ -20,12 +20,16 @@ struct AppContext {
     // The user's configuration folder, ending in a separator; looked up each time it
     // is needed, since a failure to find it is reported each time.
     std::function<QString()> configFolder;
+    // Where the program writes files for itself (ver.tmp, erreur.txt): the program
+    // folder when it can be written, else the user's cache folder.
+    QString filesFolder;
 
     // The context of this running program.
     static AppContext forThisProgram(const QString& commandLine = {})
     {
-        return {quarlo::programFolder(), commandLine, true,
-                [] { return SpecialFolder(kConfigFolder); }};
+        const QString folder = quarlo::programFolder();
+        return {folder, commandLine, true, [] { return SpecialFolder(kConfigFolder); },
+                quarlo::filesFolder(folder)};
     }
 };
 

@@ -175,6 +175,7 @@ const QString& MainWindow::historyText() const
 
 bool MainWindow::main_Load()
 {
+    m_guard.opened();
     return trapOr(proc::main_Load, true, [this] {
         loadSettingsStep();
         LanguageFile = languageFilePath(m_context.programFolder, settings().Language);
@@ -209,6 +210,7 @@ void MainWindow::commandLineStep()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    m_guard.closing();
     main_Unload();
     event->accept();
 }
@@ -226,7 +228,7 @@ void MainWindow::main_Unload()
 
 void MainWindow::Quitter_Click()
 {
-    trap(proc::Quitter_Click, [this] { close(); });
+    m_guard.trap(proc::Quitter_Click, [this] { close(); });
 }
 
 void MainWindow::langues()
@@ -300,17 +302,19 @@ void MainWindow::showChange(const SessionChange& change)
 
 void MainWindow::Command1_Click()
 {
-    trap(proc::Command1_Click, [this] { showChange(m_session.tryGuess(m_text2->text())); });
+    m_guard.trap(proc::Command1_Click,
+                 [this] { showChange(m_session.tryGuess(m_text2->text())); });
 }
 
 void MainWindow::newgame1_Click()
 {
-    trap(proc::newgame1_Click, [this] { showChange(m_session.newGame()); });
+    m_guard.trap(proc::newgame1_Click, [this] { showChange(m_session.newGame()); });
 }
 
 void MainWindow::levelItem_Click(int index)
 {
-    trap(kLevelProcedures[index], [this, index] { showChange(m_session.chooseLevel(index)); });
+    m_guard.trap(kLevelProcedures[index],
+                 [this, index] { showChange(m_session.chooseLevel(index)); });
 }
 
 void MainWindow::Text1_Change()

@@ -5,6 +5,7 @@
 #include "app/appcontext.h"
 #include "game/random.h"
 #include "game/session.h"
+#include "platform/handlerguard.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -83,6 +84,8 @@ private:
     void main_Unload();
     void loadSettingsStep();
     bool updateAtStartStep();
+    // Styles, layout and the native window, made before the window shows.
+    void buildNativeWindow();
     void commandLineStep();
     void setGameItemsEnabled(bool enabled);
     void showChange(const SessionChange& change);
@@ -120,6 +123,9 @@ private:
     // The rules and about windows while they are open (they delete themselves on closing).
     QPointer<Regles1> m_regles1;
     QPointer<Apropos2> m_apropos2;
+    // Its click handlers may wait on an error report: one at a time each, and after
+    // the window has closed they open nothing more.
+    HandlerGuard m_guard{*this};
 };
 
 }  // namespace quarlo

@@ -35,7 +35,7 @@ QString withSavedGameExtension(const QString& path)
 
 void MainWindow::Sauvegarder_Click()
 {
-    trap(proc::Sauvegarder_Click, [this] {
+    m_guard.trap(proc::Sauvegarder_Click, [this] {
         const std::optional<SavedGame> game = m_session.toSave();
         if (!game)
             return;
@@ -51,7 +51,7 @@ void MainWindow::Sauvegarder_Click()
 
 void MainWindow::Ouvrir_Click()
 {
-    trap(proc::Ouvrir_Click, [this] {
+    m_guard.trap(proc::Ouvrir_Click, [this] {
         m_dialogFileName.clear();
         const auto path =
             modal().openFileName(dialogRequest("TitreOpen", kOpenFilter, m_dialogFileName));

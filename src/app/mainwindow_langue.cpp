@@ -11,7 +11,7 @@ namespace quarlo {
 
 void MainWindow::Langue1_Click()
 {
-    trap(proc::Langue1_Click, [this] {
+    m_guard.trap(proc::Langue1_Click, [this] {
         // An open chooser comes forward as it is, without being loaded again.
         if (m_langueform && m_langueform->isVisible()) {
             m_langueform->raise();
@@ -19,6 +19,11 @@ void MainWindow::Langue1_Click()
             return;
         }
         m_langueform = new Langueform(settings(), m_context.programFolder, [this] { langues(); }, this);
+        // Loading may have waited on an error report while the program was closed.
+        if (m_guard.closed()) {
+            m_langueform->close();
+            return;
+        }
         m_langueform->centre(this);
         m_langueform->show();
     });

@@ -19,6 +19,13 @@ QString MainWindow::updaterPath() const
     return m_context.programFolder + QStringLiteral("/Update.exe");
 }
 
+void MainWindow::buildNativeWindow()
+{
+    ensurePolished();
+    adjustSize();
+    winId();  // the native window, not shown
+}
+
 // False when the updater was started and the program must end at once. A failure
 // to start it escapes into the load, which reports it and skips the rest.
 bool MainWindow::updateAtStartStep()
@@ -26,7 +33,11 @@ bool MainWindow::updateAtStartStep()
     if (!settings().UpdateAtStart)
         return true;
     m_updateAtStart->setChecked(true);
-    if (!UpdateAvailable(m_context.programFolder))
+    // The window gets built while the request waits for its server; it shows only
+    // after the check and its offer, as ever.
+    const bool newer = UpdateAvailable(m_context.programFolder, m_context.filesFolder,
+                                       [this] { buildNativeWindow(); });
+    if (!newer)
         return true;
     const QString prompt = LangText(kMainSection, QStringLiteral("UpdateMess1"))
         + QStringLiteral("\r\n\r\n") + LangText(kMainSection, QStringLiteral("UpdateMess2"));
@@ -40,7 +51,7 @@ bool MainWindow::updateAtStartStep()
 
 void MainWindow::UpdateAtStart_Click()
 {
-    trap(proc::UpdateAtStart_Click, [this] {
+    m_guard.trap(proc::UpdateAtStart_Click, [this] {
         const bool yes = box("OptUpd", box::kYesNo, "OptionsTitre") == box::kAnswerYes;
         settings().UpdateAtStart = yes;
         m_updateAtStart->setChecked(yes);
@@ -49,7 +60,7 @@ void MainWindow::UpdateAtStart_Click()
 
 void MainWindow::Maj_Click()
 {
-    trap(proc::Maj_Click, [this] {
+    m_guard.trap(proc::Maj_Click, [this] {
         if (!FileExists(updaterPath()))
             return;
         startProgram(updaterPath());

@@ -15,13 +15,20 @@ namespace quarlo {
 namespace {
 
 // A window already open is only brought forward: it is not loaded again. Otherwise
-// it is made, loaded (its texts read now) and opened centred.
+// it is made, loaded (its texts read now) and opened centred. One closed while its
+// handler still waits is gone, though not yet deleted. Loading may wait on an error
+// report: when the main window has closed meanwhile, the new window does not open.
 template <class Window, class Make>
-void showOnce(QPointer<Window>& open, QWidget* owner, Make make, void (Window::*load)())
+void showOnce(QPointer<Window>& open, QWidget* owner, const HandlerGuard& ownerGuard, Make make,
+              void (Window::*load)())
 {
-    if (!open) {
+    if (!open || !open->isVisible()) {
         open = make();
         (open->*load)();
+        if (ownerGuard.closed()) {
+            open->close();
+            return;
+        }
         centreOnScreen(open, owner);
     }
     bringForward(open);
@@ -31,20 +38,20 @@ void showOnce(QPointer<Window>& open, QWidget* owner, Make make, void (Window::*
 
 void MainWindow::mnu_don_Click()
 {
-    trap(proc::mnu_don_Click, [] { openLink(QString::fromLatin1(address::kDonationPage)); });
+    m_guard.trap(proc::mnu_don_Click, [] { openLink(QString::fromLatin1(address::kDonationPage)); });
 }
 
 void MainWindow::Regles_Click()
 {
-    trap(proc::Regles_Click, [this] {
-        showOnce(m_regles1, this, [this] { return new Regles1(this); }, &Regles1::Regles1_Load);
+    m_guard.trap(proc::Regles_Click, [this] {
+        showOnce(m_regles1, this, m_guard, [this] { return new Regles1(this); }, &Regles1::Regles1_Load);
     });
 }
 
 void MainWindow::Apropos_Click()
 {
-    trap(proc::Apropos_Click, [this] {
-        showOnce(m_apropos2, this, [this] { return new Apropos2(m_context.programFolder, this); },
+    m_guard.trap(proc::Apropos_Click, [this] {
+        showOnce(m_apropos2, this, m_guard, [this] { return new Apropos2(m_context.programFolder, this); },
                  &Apropos2::Apropos_Load);
     });
 }

@@ -13,6 +13,7 @@
 #include "failure/trap.h"
 #include "version.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QUrl>
 
@@ -114,7 +115,7 @@ LinkLabel* Apropos2::addLink(const char* name, const QRect& place, const QString
 
 void Apropos2::Apropos_Load()
 {
-    trap(proc::Apropos_Load, [this] {
+    m_guard.trap(proc::Apropos_Load, [this] {
         setWindowTitle(LangText(kAboutSection, QStringLiteral("Titre"))
                        + QStringLiteral(" de Quarlo v2"));
         m_label9->setText(QString::fromUtf8(version::kTitle));
@@ -124,19 +125,26 @@ void Apropos2::Apropos_Load()
     });
 }
 
+void Apropos2::closeEvent(QCloseEvent* event)
+{
+    if (m_guard.holdDeletion())
+        setAttribute(Qt::WA_DeleteOnClose, false);
+    QWidget::closeEvent(event);
+}
+
 void Apropos2::Label4_Click()
 {
-    trap(proc::Label4_Click, [] { openLink(QString::fromLatin1(address::kMakerSite)); });
+    m_guard.trap(proc::Label4_Click, [] { openLink(QString::fromLatin1(address::kMakerSite)); });
 }
 
 void Apropos2::Label13_Click()
 {
-    trap(proc::Label13_Click, [] { openLink(QString::fromLatin1(address::kGamePage)); });
+    m_guard.trap(proc::Label13_Click, [] { openLink(QString::fromLatin1(address::kGamePage)); });
 }
 
 void Apropos2::Label14_Click()
 {
-    trap(proc::Label14_Click, [] {
+    m_guard.trap(proc::Label14_Click, [] {
         openLink(QStringLiteral("mailto:") + QString::fromLatin1(address::kMakerMail));
     });
 }

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #pragma once
 
+#include "platform/handlerguard.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -44,6 +46,10 @@ public:
     void Label13_Click();
     void Label14_Click();
 
+protected:
+    // Deleted on closing, but only once its handlers have returned (see HandlerGuard).
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QLabel* addLabel(const char* name, const QRect& place, qreal points, Qt::Alignment align);
     LinkLabel* addLink(const char* name, const QRect& place, const QString& text,
@@ -56,6 +62,7 @@ private:
     LinkLabel* m_label4 = nullptr;
     LinkLabel* m_label13 = nullptr;
     LinkLabel* m_label14 = nullptr;
+    HandlerGuard m_guard{*this};
 };
 
 }  // namespace quarlo

@@ -9,6 +9,7 @@
 #include "failure/procedures.h"
 #include "failure/trap.h"
 
+#include <QCloseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -54,9 +55,16 @@ Regles1::Regles1(QWidget* parent)
     connect(m_command1, &QPushButton::clicked, this, &Regles1::Command1_Click);
 }
 
+void Regles1::closeEvent(QCloseEvent* event)
+{
+    if (m_guard.holdDeletion())
+        setAttribute(Qt::WA_DeleteOnClose, false);
+    QWidget::closeEvent(event);
+}
+
 void Regles1::Regles1_Load()
 {
-    trap(proc::Regles1_Load, [this] {
+    m_guard.trap(proc::Regles1_Load, [this] {
         setWindowTitle(LangText(kReglesSection, QStringLiteral("Titre")));
         const QString rules = LangText(kReglesSection, QStringLiteral("Texte"));
         m_text1->setPlainText(shown(rules));
@@ -66,7 +74,7 @@ void Regles1::Regles1_Load()
 
 void Regles1::Command1_Click()
 {
-    trap(proc::Regles1_Command1_Click, [this] { close(); });
+    m_guard.trap(proc::Regles1_Command1_Click, [this] { close(); });
 }
 
 }  // namespace quarlo

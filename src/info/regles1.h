@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #pragma once
 
+#include "platform/handlerguard.h"
+
 #include <QWidget>
 
 class QPlainTextEdit;
@@ -26,9 +28,14 @@ public:
     void Regles1_Load();
     void Command1_Click();
 
+protected:
+    // Deleted on closing, but only once its handlers have returned (see HandlerGuard).
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QPlainTextEdit* m_text1 = nullptr;
     QPushButton* m_command1 = nullptr;
+    HandlerGuard m_guard{*this};
 };
 
 }  // namespace quarlo

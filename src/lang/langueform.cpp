@@ -8,6 +8,7 @@
 #include "failure/procedures.h"
 #include "failure/trap.h"
 
+#include <QCloseEvent>
 #include <QCollator>
 #include <QKeyEvent>
 #include <QLabel>
@@ -112,7 +113,7 @@ void Langueform::fitList()
 
 void Langueform::Langueform_Load()
 {
-    trap(proc::Langueform_Load, [this] {
+    m_guard.trap(proc::Langueform_Load, [this] {
         setWindowTitle(LangText(kLangueSection, QStringLiteral("Langue")));
         m_label1->setText(LangText(kLangueSection, QStringLiteral("SelLangue")));
         m_list1->clear();
@@ -144,7 +145,7 @@ void Langueform::itemActivated(QListWidgetItem* item)
 
 void Langueform::List1_Click()
 {
-    trap(proc::List1_Click, [this] {
+    m_guard.trap(proc::List1_Click, [this] {
         const QList<QListWidgetItem*> selected = m_list1->selectedItems();
         const QString language = selected.isEmpty() ? QString() : selected.front()->text();
         m_settings.Language = language;
@@ -152,6 +153,13 @@ void Langueform::List1_Click()
         m_langues();
         close();
     });
+}
+
+void Langueform::closeEvent(QCloseEvent* event)
+{
+    if (m_guard.holdDeletion())
+        setAttribute(Qt::WA_DeleteOnClose, false);
+    QWidget::closeEvent(event);
 }
 
 void Langueform::centre(const QWidget* over)

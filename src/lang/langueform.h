@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/state.h"
+#include "platform/handlerguard.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -50,6 +51,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Deleted on closing, but only once its handlers have returned (see HandlerGuard).
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
@@ -62,6 +65,7 @@ private:
     std::function<void()> m_langues;
     QLabel* m_label1 = nullptr;
     QListWidget* m_list1 = nullptr;
+    HandlerGuard m_guard{*this};
 };
 
 }  // namespace quarlo

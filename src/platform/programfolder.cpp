@@ -3,6 +3,10 @@
 #include "platform/programfolder.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <unistd.h>
 
 namespace quarlo {
 namespace {
@@ -17,6 +21,22 @@ QString programFolder()
 void setProgramFolder(const QString& folder)
 {
     g_programFolder = folder;
+}
+
+QString filesFolder(const QString& programFolder)
+{
+    if (::access(QFile::encodeName(programFolder).constData(), W_OK) == 0)
+        return programFolder;
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (!QDir::isAbsolutePath(cache)) {
+        const QString home = qEnvironmentVariable("HOME");
+        if (!QDir::isAbsolutePath(home))
+            return programFolder;  // nowhere better: writing there fails quietly
+        cache = home + QStringLiteral("/.cache");
+    }
+    const QString folder = cache + QStringLiteral("/quarlo");
+    QDir().mkpath(folder);
+    return folder;
 }
 
 }  // namespace quarlo

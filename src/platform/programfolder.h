@@ -11,4 +11,11 @@ namespace quarlo {
 QString programFolder();
 void setProgramFolder(const QString& folder);
 
+// Where the program keeps the files it writes for itself (the downloaded version
+// file, the reply to an error report): `programFolder` when the program may write
+// there, else its own folder in the user's cache ($XDG_CACHE_HOME/quarlo, else
+// $HOME/.cache/quarlo), made when missing, as in a system-wide install. Asked once,
+// at start.
+QString filesFolder(const QString& programFolder);
+
 }  // namespace quarlo

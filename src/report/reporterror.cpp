@@ -8,25 +8,63 @@
 #include "report/reportrequest.h"
 #include "update/download.h"
 
+#include <QDebug>
 #include <QDir>
+
+#include <utility>
 
 namespace quarlo {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Where Report.cfg lies; set once at start.
+// Where Report.cfg lies and where the reply goes; set once at start.
 QString g_programFolder;
+QString g_filesFolder;
+
+// Set while a report is being made, until its box is answered.
+bool g_making = false;
+// Whether a failure during the report being made was logged already.
+bool g_logged = false;
+
+class Making {
+public:
+    Making() { g_making = true; }
+    ~Making()
+    {
+        g_making = false;
+        g_logged = false;
+    }
+    Making(const Making&) = delete;
+    Making& operator=(const Making&) = delete;
+};
+
+// Shows the report box; gives the answer.
+int askToSend(const PendingError& error, short procedure)
+{
+    ReportTexts texts;
+    texts.bug1 = LangText(kMainSection, QStringLiteral("Bug1"));
+    texts.bug2 = LangText(kMainSection, QStringLiteral("Bug2"));
+    texts.bug3 = LangText(kMainSection, QStringLiteral("Bug3"));
+    texts.bug4 = LangText(kMainSection, QStringLiteral("Bug4"));
+    texts.bug5 = LangText(kMainSection, QStringLiteral("Bug5"));
+    const QString title = LangText(kMainSection, QStringLiteral("MsgErreur"))
+        + QStringLiteral(" [BUG]");
+    return modal().messageBox(reportPrompt(error, procedure, texts), box::kYesNo + box::kCritical,
+                              title);
+}
 
 // Sends the report to the address in Report.cfg and keeps the server's reply in
 // erreur.txt. Without that address nothing is sent; a failed send is silent too.
 void sendReport(const PendingError& error, short procedure)
 {
-    const QString& folder = g_programFolder;
-    const std::optional<ReportTarget> target = readReportTarget(folder);
+    const std::optional<ReportTarget> target = readReportTarget(g_programFolder);
     if (!target)
         return;
-    Download(reportUrl(*target, error, procedure), QDir(folder).filePath(QStringLiteral("erreur.txt")));
+    DownloadOptions options;
+    options.maxBytes = kMaxReportReplyBytes;
+    Download(reportUrl(*target, error, procedure),
+             QDir(g_filesFolder).filePath(QStringLiteral("erreur.txt")), options);
 }
 
 }  // namespace
@@ -43,35 +81,36 @@ QString reportPrompt(const PendingError& error, short procedure, const ReportTex
 
 void ReportError(short procedure)
 {
-    // Take the error's values first: the lookups below may report (and clear)
-    // errors of their own.
+    // Take the error's values first: the lookups below may fail and report (and
+    // clear) errors of their own.
     const PendingError error = pendingError();
     if (error.number == 0)
         return;
+    if (g_making) {
+        if (!std::exchange(g_logged, true))
+            qCritical() << "failure" << error.number << error.description << "in procedure"
+                        << procedure << "while making an error report: not reported";
+        return;
+    }
 
-    ReportTexts texts;
-    texts.bug1 = LangText(kMainSection, QStringLiteral("Bug1"));
-    texts.bug2 = LangText(kMainSection, QStringLiteral("Bug2"));
-    texts.bug3 = LangText(kMainSection, QStringLiteral("Bug3"));
-    texts.bug4 = LangText(kMainSection, QStringLiteral("Bug4"));
-    texts.bug5 = LangText(kMainSection, QStringLiteral("Bug5"));
-    const QString title = LangText(kMainSection, QStringLiteral("MsgErreur"))
-        + QStringLiteral(" [BUG]");
-
-    const int answer = modal().messageBox(reportPrompt(error, procedure, texts),
-                                          box::kYesNo + box::kCritical, title);
+    int answer = 0;
+    {
+        const Making making;
+        answer = askToSend(error, procedure);
+    }
     if (answer == box::kAnswerYes)
         sendReport(error, procedure);
 }
 
-void setReportFolder(const QString& programFolder)
+void setReportFolders(const QString& programFolder, const QString& filesFolder)
 {
     g_programFolder = programFolder;
+    g_filesFolder = filesFolder;
 }
 
-void installReportError(const QString& programFolder)
+void installReportError(const QString& programFolder, const QString& filesFolder)
 {
-    setReportFolder(programFolder);
+    setReportFolders(programFolder, filesFolder);
     installReporter(ReportError);
 }
 

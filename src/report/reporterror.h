@@ -19,13 +19,21 @@ QString reportPrompt(const PendingError& error, short procedure, const ReportTex
 // Tells the user about the error being handled (call it from a catch block): shows
 // the localized report box naming `procedure`, and on Yes sends the report. With no
 // error pending it does nothing. Has no trap of its own.
+//
+// A failure that arises while the report is being made (its texts looked up, its box
+// shown) is written to the log, the first one only, and not reported: reporting it
+// would look the same texts up again, and fail again, without end. While the report
+// is being sent, other handlers run and their failures are reported as usual.
 void ReportError(short procedure);
 
-// Where reports go: the address in Report.cfg of `programFolder`, the server's
-// reply kept there in erreur.txt.
-void setReportFolder(const QString& programFolder);
+// A report's reply is never read: a longer one is not kept.
+inline constexpr qint64 kMaxReportReplyBytes = 1024 * 1024;
 
-// Makes ReportError the trap's reporter, sending reports as setReportFolder says.
-void installReportError(const QString& programFolder);
+// Where reports go: the address in Report.cfg of `programFolder`; the server's reply
+// is kept in erreur.txt in `filesFolder` (the program folder when it can be written).
+void setReportFolders(const QString& programFolder, const QString& filesFolder);
+
+// Makes ReportError the trap's reporter, sending reports as setReportFolders says.
+void installReportError(const QString& programFolder, const QString& filesFolder);
 
 }  // namespace quarlo

@@ -55,7 +55,14 @@ QString reportQuery(const QString& access, const PendingError& error, short proc
 
 QString reportUrl(const ReportTarget& target, const PendingError& error, short procedure)
 {
-    return target.url + u'?' + reportQuery(target.access, error, procedure);
+    // The address as written in Report.cfg may hold a query of its own or a stray "%":
+    // it is encoded once here, on its own, and the report's values, encoded already,
+    // join its query. The result is fully encoded, so nothing on the way encodes it again.
+    QUrl address = QUrl(target.url).adjusted(QUrl::RemoveFragment);
+    if (address.query().isEmpty())
+        address.setQuery(QString());
+    return QString::fromLatin1(address.toEncoded()) + (address.hasQuery() ? u'&' : u'?')
+        + reportQuery(target.access, error, procedure);
 }
 
 }  // namespace quarlo

@@ -31,7 +31,9 @@ QString reportVersion();
 // report nor add keys to it; the server decodes the values back to the same text.
 QString reportQuery(const QString& access, const PendingError& error, short procedure);
 
-// The full address of a report: the target's address, "?" and the query.
+// The full address of a report, fully percent-encoded: the target's address (its own
+// query kept, a stray "%" in it taken as a character), then the query, after "?" or,
+// when the address has a query already, after "&".
 QString reportUrl(const ReportTarget& target, const PendingError& error, short procedure);
 
 }  // namespace quarlo

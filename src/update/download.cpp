@@ -12,11 +12,15 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace quarlo {
 namespace {
 
 constexpr qint64 kChunkSize = 2048;
+// Pieces are read one chunk at a time but written to the file in blocks of this size:
+// one system call per 2048 bytes made large files slow.
+constexpr qsizetype kWriteBlockSize = 64 * 1024;
 // Qt keeps at most this much of the reply waiting for us, so a body arriving faster
 // than the disk takes it never piles up in memory.
 constexpr qint64 kReplyBufferSize = 256 * 1024;
@@ -38,6 +42,7 @@ QNetworkRequest makeRequest(const QString& url)
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
     // HTTP/1.1 with an unencoded body: the server's Content-Length then belongs to the
     // body we store (Qt drops the header of a body it decompresses itself).
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
@@ -45,11 +50,29 @@ QNetworkRequest makeRequest(const QString& url)
     return request;
 }
 
-bool isInt32(const QByteArray& text)
+// The Content-Length as a number; nothing when it is not a signed 32-bit integer.
+std::optional<qint32> contentLength(const QByteArray& text)
 {
     bool ok = false;
-    text.trimmed().toInt(&ok, 10);
-    return ok;
+    const qint32 value = text.trimmed().toInt(&ok, 10);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+// A reply that Qt does not hand over but follows to its target: its headers and body
+// say nothing about the transfer.
+bool isFollowedRedirect(const QNetworkReply& reply, int status)
+{
+    switch (status) {
+    case 301:
+    case 302:
+    case 303:
+    case 305:
+    case 307:
+    case 308:
+        return reply.hasRawHeader("Location");
+    default:
+        return false;
+    }
 }
 
 // Qt turns a status of 400 or more into one of these errors once the whole reply has
@@ -88,6 +111,7 @@ private:
 
     void checkHeaders();
     void writeAvailable();
+    bool flush();
     void finish();
     void fail();
 
@@ -95,7 +119,10 @@ private:
     QFile m_file;
     const DownloadOptions& m_options;
     QEventLoop m_loop;
-    QTimer m_timer;
+    QTimer m_timer;       // connect, then idle limit
+    QTimer m_totalTimer;  // the whole request
+    QByteArray m_pending;  // read, not yet written
+    qint64 m_received = 0;
     State m_state = State::Waiting;
 };
 
@@ -106,6 +133,9 @@ Transfer::Transfer(QNetworkReply& reply, const QString& path, const DownloadOpti
     const auto connecting = [this] { m_timer.start(m_options.connectTimeout); };
     const auto alive = [this] { m_timer.start(m_options.idleTimeout); };
     QObject::connect(&m_timer, &QTimer::timeout, &m_loop, [this] { fail(); });
+    m_totalTimer.setSingleShot(true);
+    QObject::connect(&m_totalTimer, &QTimer::timeout, &m_loop, [this] { fail(); });
+    m_totalTimer.start(m_options.totalTimeout);
     QObject::connect(&reply, &QNetworkReply::socketStartedConnecting, &m_loop, connecting);
     QObject::connect(&reply, &QNetworkReply::requestSent, &m_loop, alive);
     QObject::connect(&reply, &QNetworkReply::metaDataChanged, &m_loop, [=, this] {
@@ -123,24 +153,28 @@ Transfer::Transfer(QNetworkReply& reply, const QString& path, const DownloadOpti
 
 bool Transfer::run()
 {
+    if (m_options.whileWaiting)
+        m_options.whileWaiting();
     if (m_state == State::Waiting || m_state == State::Writing)
         m_loop.exec();
     return m_state == State::Done;
 }
 
-// Decides once, on the headers, whether the body is worth reading. Qt follows
-// redirects by itself: only the last reply's headers come here.
+// Decides once, on the headers of the reply after the last redirect, whether the body
+// is worth reading. A redirect's headers come here too: they are passed over.
 void Transfer::checkHeaders()
 {
     const QVariant status = m_reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (m_state != State::Waiting || !status.isValid())
+    if (m_state != State::Waiting || !status.isValid() || isFollowedRedirect(m_reply, status.toInt()))
         return;
-    if (status.toInt() == 404 || !m_reply.hasRawHeader("Content-Length")
-        || !isInt32(m_reply.rawHeader("Content-Length"))
+    const std::optional<qint32> length = contentLength(m_reply.rawHeader("Content-Length"));
+    if (status.toInt() == 404 || !m_reply.hasRawHeader("Content-Length") || !length
+        || *length > m_options.maxBytes
         || !m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         fail();
         return;
     }
+    m_pending.reserve(kWriteBlockSize);
     m_state = State::Writing;
 }
 
@@ -151,13 +185,27 @@ void Transfer::writeAvailable()
         const qint64 size = m_reply.read(buffer, kChunkSize);
         if (size <= 0)
             return;
-        if (m_file.write(buffer, size) != size) {
+        m_received += size;
+        if (m_received > m_options.maxBytes) {
             fail();
             return;
         }
+        m_pending.append(buffer, size);
+        if (m_pending.size() >= kWriteBlockSize && !flush())
+            return;
         if (m_options.onChunk)
             m_options.onChunk(size);
     }
+}
+
+bool Transfer::flush()
+{
+    if (m_file.write(m_pending) != m_pending.size()) {
+        fail();
+        return false;
+    }
+    m_pending.clear();
+    return true;
 }
 
 void Transfer::finish()
@@ -170,6 +218,8 @@ void Transfer::finish()
         return;
     }
     const QNetworkReply::NetworkError error = m_reply.error();
+    if (!flush())
+        return;
     m_file.close();
     if ((error != QNetworkReply::NoError && !isStatusError(error))
         || m_file.error() != QFileDevice::NoError) {
@@ -178,6 +228,7 @@ void Transfer::finish()
     }
     m_state = State::Done;
     m_timer.stop();
+    m_totalTimer.stop();
     m_loop.quit();
 }
 
@@ -186,6 +237,7 @@ void Transfer::fail()
     if (m_state == State::Waiting || m_state == State::Writing) {
         m_state = State::Failed;
         m_timer.stop();
+        m_totalTimer.stop();
         m_file.close();
     }
     // The reply is not aborted here: Download deletes it as soon as the loop ends,

@@ -4,8 +4,11 @@
 
 #include <QString>
 
+#include <QtGlobal>
+
 #include <chrono>
 #include <functional>
+#include <limits>
 
 namespace quarlo {
 
@@ -15,12 +18,26 @@ struct DownloadOptions {
     std::chrono::milliseconds connectTimeout{15000};
     // Once connected, no byte for this long is a failure.
     std::chrono::milliseconds idleTimeout{30000};
+    // The whole request, however the server trickles its reply: a server that sends a
+    // byte now and then escapes the idle limit, never this one.
+    std::chrono::milliseconds totalTimeout{120000};
+    // The largest body accepted: a longer one, announced or received, is a failure
+    // (a chunked reply may carry a Content-Length that says nothing true).
+    qint64 maxBytes = std::numeric_limits<qint32>::max();
     // Called after each chunk of the body is written, with its size (at most 2048).
     std::function<void(qsizetype)> onChunk;
+    // Runs once, as soon as the request is under way, before the wait for its reply:
+    // work that does not need the answer gets done meanwhile.
+    std::function<void()> whileWaiting;
 };
+
+// At most this many redirects are followed; one more is a failure.
+inline constexpr int kMaxRedirects = 5;
 
 // Fetches `url` with an HTTP GET ("Kavatune" agent, never from a cache, system proxy,
 // redirects followed) and writes the reply's body to the file at `path`, emptied first.
+// Only the reply after the last redirect is judged, by the rules below; the redirects'
+// own headers and bodies never count.
 // Runs a local event loop until the transfer ends, so pending events keep running
 // meanwhile (another Download may start from one of them).
 //
@@ -28,7 +45,9 @@ struct DownloadOptions {
 // stored too), except:
 // - status 404, no Content-Length header, or a Content-Length that is not a signed
 //   32-bit integer: false, the body is not read;
-// - no connection, a time-out, a read failing mid-body, the file not writable: false.
+// - no connection, a time-out, a read failing mid-body, the file not writable, a body
+//   beyond options.maxBytes, too many redirects or one from https to http: false.
+// The program asked to quit (QCoreApplication::exit) ends the transfer at once: false.
 // On false a file left at `path` (by this call or an earlier one) is deleted; a failure
 // to delete it escapes as std::filesystem::filesystem_error and the file stays.
 // Reports nothing to the user.

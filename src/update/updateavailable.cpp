@@ -18,7 +18,19 @@
 namespace quarlo {
 namespace {
 
-bool newerPublished(const QString& folder)
+DownloadOptions checkOptions(const std::function<void()>& whileWaiting)
+{
+    DownloadOptions options;
+    options.whileWaiting = whileWaiting;
+    options.connectTimeout = kUpdateCheckLimit;
+    options.idleTimeout = kUpdateCheckLimit;
+    options.totalTimeout = kUpdateCheckLimit;
+    options.maxBytes = kMaxVersionFileBytes;
+    return options;
+}
+
+bool newerPublished(const QString& folder, const QString& filesFolder,
+                    const std::function<void()>& whileWaiting)
 {
     if (FileLocked(folder + QStringLiteral("/Update.cfg")))
         return false;
@@ -26,10 +38,10 @@ bool newerPublished(const QString& folder)
     const QString localFile = folder + u'/' + config.localVersionFile;
     const Version local = parseVersion(localVersionText(ReadWholeFile(localFile)));
 
-    const QString tmp = folder + QStringLiteral("/ver.tmp");
-    if (!Download(config.versionUrl, tmp) || FileLocked(tmp))
+    const QString tmp = filesFolder + QStringLiteral("/ver.tmp");
+    if (!Download(config.versionUrl, tmp, checkOptions(whileWaiting)) || FileLocked(tmp))
         return false;
-    const std::optional<QString> published = remoteVersionText(readFile(tmp));
+    const std::optional<QString> published = remoteVersionTextOf(tmp);
     const Version remote = published ? parseVersion(*published) : local;
     if (FileLocked(tmp))
         return false;
@@ -39,9 +51,11 @@ bool newerPublished(const QString& folder)
 
 }  // namespace
 
-bool UpdateAvailable(const QString& programFolder)
+bool UpdateAvailable(const QString& programFolder, const QString& filesFolder,
+                     const std::function<void()>& whileWaiting)
 {
-    return trapOr(proc::UpdateAvailable, false, [&] { return newerPublished(programFolder); });
+    return trapOr(proc::UpdateAvailable, false,
+                  [&] { return newerPublished(programFolder, filesFolder, whileWaiting); });
 }
 
 }  // namespace quarlo

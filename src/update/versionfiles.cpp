@@ -6,6 +6,7 @@
 #include "util/fileio.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quarlo {
 namespace {
@@ -54,14 +55,69 @@ QString localVersionText(const QString& content)
     return text;
 }
 
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+QByteArray withoutTrailingBlanks(QByteArray text)
+{
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+std::optional<QString> versionTextOfLine(const std::optional<QByteArray>& line)
+{
+    if (!line)
+        return std::nullopt;
+    const qsizetype cut = line->indexOf(';');
+    const QByteArray field = withoutTrailingBlanks(cut < 0 ? *line : line->first(cut));
+    return skipped(QString::fromLocal8Bit(field), 4);
+}
+
+}  // namespace
+
+void LastLine::feed(QByteArrayView piece)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        if (piece[i] == '\r' || piece[i] == '\n') {
+            m_current.append(piece.sliced(start, i - start));
+            endLine();
+            start = i + 1;
+        }
+    }
+    m_current.append(piece.sliced(start));
+}
+
+void LastLine::endLine()
+{
+    QByteArray line = withoutTrailingBlanks(std::exchange(m_current, QByteArray()));
+    if (!line.isEmpty())
+        m_last = std::move(line);
+}
+
+std::optional<QByteArray> LastLine::line() const
+{
+    const QByteArray current = withoutTrailingBlanks(m_current);
+    return current.isEmpty() ? m_last : std::optional(current);
+}
+
 std::optional<QString> remoteVersionText(const QByteArray& bytes)
 {
-    const QList<QByteArray> all = crLines(bytes);
-    if (all.isEmpty())
-        return std::nullopt;
-    const QByteArray& last = all.back();
-    const qsizetype cut = last.indexOf(';');
-    return skipped(QString::fromLocal8Bit(cut < 0 ? last : last.first(cut)), 4);
+    LastLine last;
+    last.feed(bytes);
+    return versionTextOfLine(last.line());
+}
+
+std::optional<QString> remoteVersionTextOf(const QString& path)
+{
+    LastLine last;
+    readFileInPieces(path, [&](QByteArrayView piece) { last.feed(piece); });
+    return versionTextOfLine(last.line());
 }
 
 Version parseVersion(const QString& text)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -31,10 +32,31 @@ UpdateConfig parseUpdateConfig(const QByteArray& bytes);
 // a final line break). Fewer than 4 characters: Failure(Invalid procedure call).
 QString localVersionText(const QString& content);
 
-// The version text of the downloaded version file: its last line, cut at the first
-// ";", after its first 4 characters. Nothing when the file holds no line at all.
-// A first field shorter than 4 characters: Failure(Invalid procedure call).
+// The last line of the published version file, fed piece by piece so that nothing but
+// that line is ever kept. That file is often written on other systems or by hand, so
+// it is read more tolerantly than the program's own files: CR LF, LF and CR alike end
+// a line, a line of blanks alone (an empty line at the end) does not count, and blanks
+// at the end of a line are dropped.
+class LastLine {
+public:
+    void feed(QByteArrayView piece);
+    // Nothing when no line counts.
+    std::optional<QByteArray> line() const;
+
+private:
+    void endLine();
+
+    QByteArray m_current;
+    std::optional<QByteArray> m_last;
+};
+
+// The version text of the downloaded version file: its last line (see LastLine), cut
+// at the first ";", after its first 4 characters, less blanks at its end. Nothing when
+// the file holds no line. A first field shorter than 4 characters:
+// Failure(Invalid procedure call).
 std::optional<QString> remoteVersionText(const QByteArray& bytes);
+// The same, of the file at `path`, read piece by piece through the file layer.
+std::optional<QString> remoteVersionTextOf(const QString& path);
 
 // A version: its dotted parts, left to right.
 using Version = QList<int>;

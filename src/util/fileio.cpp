@@ -61,6 +61,26 @@ void writeAll(int fd, const QByteArray& bytes, const QString& path)
 
 }  // namespace
 
+namespace {
+
+// Reads the open file `fd` to its end, piece by piece.
+void readPieces(int fd, const QString& path, const std::function<void(QByteArrayView)>& piece)
+{
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count == 0)
+            return;
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            throwFileError(errno, path);
+        piece(QByteArrayView(buffer, count));
+    }
+}
+
+}  // namespace
+
 void readFileInto(const QString& path, QByteArray& bytes, qint64 limit)
 {
     // Non-blocking, so that a pipe in the file's place cannot hang the open.
@@ -74,19 +94,19 @@ void readFileInto(const QString& path, QByteArray& bytes, qint64 limit)
     // Only regular files are read: a pipe or a device may never end.
     if (!S_ISREG(info.st_mode) || info.st_size > limit)
         throw Failure(err::kPathFileAccess);
-    char piece[4096];
-    for (;;) {
-        const ssize_t count = ::read(fd.get(), piece, sizeof piece);
-        if (count == 0)
-            return;
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            throwFileError(errno, path);
-        if (bytes.size() + count > limit)
+    readPieces(fd.get(), path, [&](QByteArrayView piece) {
+        if (bytes.size() + piece.size() > limit)
             throw Failure(err::kPathFileAccess);
-        bytes.append(piece, count);
-    }
+        bytes.append(piece);
+    });
+}
+
+void readFileInPieces(const QString& path, const std::function<void(QByteArrayView)>& piece)
+{
+    const Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        throwFileError(errno, path);
+    readPieces(fd.get(), path, piece);
 }
 
 QByteArray readFile(const QString& path, qint64 limit)

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace quarlo {
@@ -23,6 +25,10 @@ inline constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 // larger than `limit` bytes, is refused before anything is read (Path/File access
 // error).
 void readFileInto(const QString& path, QByteArray& bytes, qint64 limit = kMaxFileBytes);
+
+// Reads the file from start to end, handing each piece read (at most 4096 bytes) to
+// `piece`, so that a reader may keep only what it needs. Failures as readFileInto.
+void readFileInPieces(const QString& path, const std::function<void(QByteArrayView)>& piece);
 
 // The whole file (see readFileInto).
 QByteArray readFile(const QString& path, qint64 limit = kMaxFileBytes);

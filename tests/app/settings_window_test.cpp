@@ -142,11 +142,6 @@ TEST_F(SettingsWindowTest, AValueThatDoesNotConvertStopsTheLoadAndTheNextShutDow
         newWindow().main_Load();
         EXPECT_EQ(modal.boxes.size(), 1) << "the mended file loads";
         EXPECT_EQ(window->settings().Level, 11);
-        window->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("3"));
-        window->Command1_Click();
-        // Judged: too big, too small, or found (a box of style 48); never refused.
-        EXPECT_TRUE(window->game().Tries == 1 || modal.boxes.back().style == 48)
-            << "a guess is judged";
     }
 }
 

@@ -132,6 +132,26 @@ TEST_F(UpdateWindowTest, TheOfferComesOnlyForANewerVersionAndNoGoesOnToTheWindow
     EXPECT_FALSE(QFile::exists(marker));
 }
 
+// The window is built while the check waits for the server, and shows only after the
+// offer has been answered.
+TEST_F(UpdateWindowTest, TheWindowIsBuiltWhileTheCheckWaitsButShowsAfterTheOffer)
+{
+    server.on("/latest.txt", HttpReply::ok("ver=2.0.0.2\r\n").inPieces({4}, 100));
+    bool builtBeforeTheOffer = false;
+    bool shownBeforeTheOffer = true;
+    modal.onBox = [&](const test::RecordedBox&) {
+        builtBeforeTheOffer = window->testAttribute(Qt::WA_WState_Created);
+        shownBeforeTheOffer = window->isVisible();
+    };
+    modal.answer(7);
+    EXPECT_TRUE(load());
+    ASSERT_EQ(modal.boxes.size(), 1);
+    EXPECT_EQ(modal.boxes[0].prompt, kOffer);
+    EXPECT_TRUE(builtBeforeTheOffer);
+    EXPECT_FALSE(shownBeforeTheOffer);
+    EXPECT_EQ(tryCaption(), QStringLiteral("&Try")) << "the rest of start-up ran after the offer";
+}
+
 TEST_F(UpdateWindowTest, YesStartsTheUpdaterAndEndsWithoutTouchingTheSettings)
 {
     addUpdater();

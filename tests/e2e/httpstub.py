@@ -13,14 +13,29 @@ from desktop import wait_until
 Request = collections.namedtuple("Request", "path query headers")
 
 
+class Hold:
+    """A route that reads the request and never answers, until the server stops."""
+
+
+class Drip:
+    """A route that answers `body` (200, with its Content-Length), the status line and
+    headers included, one byte every `interval` seconds, until done or the server stops."""
+
+    def __init__(self, body, interval):
+        self.body = body.encode() if isinstance(body, str) else body
+        self.interval = interval
+
+
 class LocalServer:
-    """`routes` maps a path ("/ver.txt") to the body (bytes or str) of a 200 answer, or to
-    a (status, body) pair; any other path gets 404. Use it in a `with` block."""
+    """`routes` maps a path ("/ver.txt") to the body (bytes or str) of a 200 answer, to
+    a (status, body) pair, or to a Hold or Drip; any other path gets 404. Use it in a
+    `with` block."""
 
     def __init__(self, routes=None):
         self.routes = dict(routes or {})
         self.requests = []
         self._lock = threading.Lock()
+        self._stopping = threading.Event()
         self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), self._handler())
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
 
@@ -32,6 +47,7 @@ class LocalServer:
         self.stop()
 
     def stop(self):
+        self._stopping.set()
         if self._thread.is_alive():
             self._server.shutdown()
         self._server.server_close()
@@ -53,6 +69,18 @@ class LocalServer:
             self.requests.append(Request(parts.path, urllib.parse.parse_qs(parts.query),
                                          dict(handler.headers.items())))
             route = self.routes.get(parts.path)
+        if isinstance(route, Hold):
+            self._stopping.wait(120)
+            return
+        if isinstance(route, Drip):
+            wire = "HTTP/1.1 200 OK\r\nContent-Length: {}\r\n\r\n".format(
+                len(route.body)).encode() + route.body
+            for i in range(len(wire)):
+                if self._stopping.wait(route.interval):
+                    return
+                handler.wfile.write(wire[i:i + 1])
+                handler.wfile.flush()
+            return
         status, body = route if isinstance(route, tuple) else (200, route)
         if route is None:
             status, body = 404, b"not found"

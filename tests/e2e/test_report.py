@@ -2,12 +2,17 @@
 # SPDX-FileCopyrightText: 2026 Vexa
 """The error report: a real failure (a game saved into a folder that does not exist)
 shows the report box; No sends nothing, Yes sends the report to the local server and
-keeps its reply beside the program."""
+keeps its reply beside the program. While a report waits on a server that does not
+answer, the window that reported can be closed and the program ended in every way,
+without a crash and with the settings written."""
 
 import os
 
+from a11y import find
 from desktop import wait_until
 from e2e_case import E2ETestCase
+from httpstub import Hold
+from langfile import ABOUT
 
 REPLY = "Rapport bien reçu, merci."
 EARLIER_REPLY = "an earlier reply"
@@ -80,3 +85,44 @@ class ErrorReport(E2ETestCase):
         self.assertFalse(os.path.exists(os.path.dirname(target)))
         app.close()
         self.assertEqual(app.wait_exit(), 0)
+
+
+class ReportWaiting(E2ETestCase):
+    def test_closing_and_quitting_while_a_report_waits(self):
+        fr = self.fr
+        about_title = fr.text("Titre", ABOUT) + " de Quarlo v2"
+
+        def close_about_then_quit(app, about):
+            about.close()
+            wait_until(lambda: about_title not in [w.title for w in app.windows()],
+                       "the about window to close")
+            self.assertTrue(app.running())
+            self.assertIsNone(app.guess("0"))  # the game still answers
+            app.pick(*fr.file_path("Quitter"))
+
+        ways = [("about window closed, then File > Quit", close_about_then_quit),
+                ("main window's close box", lambda app, about: app.close()),
+                ("SIGTERM", lambda app, about: app.send_signal())]
+        for what, end in ways:
+            with self.subTest(what):
+                sandbox = self.sandbox()
+                sandbox.write_settings(level=101)
+                server = self.http_server({"/bug.php": Hold()})
+                sandbox.point_reports_at(server.url("bug.php"))
+                # No program can open a link: the e-mail link fails and is reported.
+                nowhere = os.path.join(sandbox.root, "no-programs")
+                os.makedirs(nowhere)
+                app = sandbox.start(env={"PATH": nowhere, "BROWSER": "", "DEFAULT_BROWSER": ""})
+
+                app.pick(*fr.help_path("About"))
+                about = app.window(about_title)
+                app.click(find(about.acc, "label", name="Email"), about)
+                box = app.box(fr.text("MsgErreur") + " [BUG]")
+                self.assertIn("ID : 25", box.text().split("\n"))
+                box.answer(fr.qt("Yes"))
+                server.wait_request("/bug.php")
+                os.remove(sandbox.settings_file)
+
+                end(app, about)
+                self.assertEqual(app.wait_exit(), 0, app.output())
+                self.assertIn("Niveau=101", sandbox.read_settings())

@@ -3,12 +3,16 @@
 """The update offer at start-up, against a local server that publishes a newer
 version: No opens the game as usual, Yes hands over to the updater (a stand-in that
 notes it was started) and ends the program before its window shows, leaving the
-settings file as it was."""
+settings file as it was. A server that never answers or drips its reply keeps the
+window back a few seconds at most, and SIGTERM during the check ends the program
+cleanly."""
 
 import os
+import time
 
 from desktop import wait_until
 from e2e_case import E2ETestCase
+from httpstub import Drip, Hold
 
 NEWER = "ver=2.0.0.2;notes=https://www.vexa.example/quarlo/\r\n"
 
@@ -56,3 +60,33 @@ class UpdateOffer(E2ETestCase):
         with open(marker) as f:
             self.assertEqual(f.read().strip(), "", "the updater gets no arguments")
         self.assertEqual(open(sandbox.settings_file, "rb").read(), settings_before)
+
+    def test_a_silent_or_dripping_server_holds_the_window_a_few_seconds_at_most(self):
+        for what, route in [("silent", Hold()), ("a byte a second", Drip(NEWER, 1.0))]:
+            with self.subTest(what):
+                sandbox = self.sandbox()
+                sandbox.write_settings(update_at_start=True)
+                server = self.http_server({"/latest.txt": route})
+                sandbox.point_update_check_at(server.url("latest.txt"))
+                started = time.monotonic()
+                app = sandbox.start(wait_main=False)
+                app.shown_main_window()  # fails when a box comes first
+                self.assertLess(time.monotonic() - started, 10)
+                server.wait_request("/latest.txt")
+                self.assertEqual(app.boxes(), [])
+                self.assertFalse(os.path.exists(sandbox.path("ver.tmp")))
+                app.close()
+                self.assertEqual(app.wait_exit(), 0)
+
+    def test_sigterm_during_the_check_ends_cleanly_and_writes_the_settings(self):
+        sandbox = self.sandbox()
+        sandbox.write_settings(level=1001, update_at_start=True)
+        server = self.http_server({"/latest.txt": Hold()})
+        sandbox.point_update_check_at(server.url("latest.txt"))
+        app = sandbox.start(wait_main=False)
+        server.wait_request("/latest.txt")
+        os.remove(sandbox.settings_file)
+        app.send_signal()
+        self.assertEqual(app.wait_exit(), 0, app.output())
+        self.assertIn("Niveau=1001", sandbox.read_settings())
+        self.assertFalse(os.path.exists(sandbox.path("ver.tmp")))

@@ -3,11 +3,13 @@
 #include "failure/failure.h"
 #include "failure/procedures.h"
 #include "failure/trap.h"
+#include "report/reporterror.h"
 #include "support/fixtures.h"
 #include "support/httpserver.h"
 #include "support/scriptedmodal.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,101 @@ TEST_F(ReportSendTest, AFailedSendDeletesAnOlderReplySilently)
     EXPECT_EQ(modal.boxes.size(), 1);
     EXPECT_EQ(server.count("/bug.php"), 1);
     EXPECT_FALSE(QFile::exists(erreur()));
+}
+
+// Whatever the address in Report.cfg holds (a query of its own, a stray "%"), the
+// server receives each value of the report encoded once.
+TEST_F(ReportSendTest, TheServerDecodesEachValueOnce)
+{
+    server.on("/b%25ug.php", HttpReply::ok("ok"));
+    server.on("/bug.php", HttpReply::ok("ok"));
+    const QString description = QStringLiteral("50%41 done? a&b=c %zz");
+    const QString bug = QStringLiteral("Erreur n\u00b051<br />Description : ") + description
+        + QStringLiteral("<br />Source : Quarlo<br />ID : 18<br />Version : 2.0.0.1");
+    using Items = QList<std::pair<QString, QString>>;
+    const Items sent{{QStringLiteral("acces"), QStringLiteral("ABCD")},
+                       {QStringLiteral("prog"), QStringLiteral("Quarlo v2")},
+                       {QStringLiteral("bug"), bug}};
+    const struct {
+        const char* name;
+        QString address;
+        QByteArray path;
+        Items before;  // the address's own query
+    } cases[] = {
+        {"plain", server.url(QStringLiteral("/bug.php")), "/bug.php", {}},
+        {"a query of its own", server.url(QStringLiteral("/bug.php?lang=fr")), "/bug.php",
+         {{QStringLiteral("lang"), QStringLiteral("fr")}}},
+        {"a stray % in the path", server.url(QStringLiteral("/b%ug.php")), "/b%25ug.php", {}},
+        {"a stray % in its query", server.url(QStringLiteral("/bug.php?note=100%")), "/bug.php",
+         {{QStringLiteral("note"), QStringLiteral("100%")}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeFile(folder.file(QStringLiteral("Report.cfg")),
+                        "[Report]\r\nUrl=" + c.address.toUtf8() + "\r\nAcces=ABCD\r\n");
+        const qsizetype before = server.requests().size();
+        report(proc::OpenGame, Failure(err::kInternal, description), box::kAnswerYes);
+        const QList<test::HttpRequest> requests = server.requests();
+        ASSERT_EQ(requests.size(), before + 1);
+        EXPECT_EQ(requests.last().path, c.path);
+        EXPECT_EQ(requests.last().queryItems(), c.before + sent) << requests.last().target.toStdString();
+        EXPECT_EQ(test::readFile(erreur()), "ok");
+    }
+}
+
+// The reply is never read by the program: a huge one is not kept.
+TEST_F(ReportSendTest, AHugeReplyIsNotKept)
+{
+    const QByteArray huge = QByteArray("merci ").repeated(500000);
+    const HttpReply replies[] = {HttpReply::ok(huge),
+                                 HttpReply::ok(huge).framed(test::Framing::Chunked, "6")};
+    for (const HttpReply& reply : replies) {
+        server.on("/bug.php", reply);
+        test::writeFile(erreur(), "older reply");
+        report(proc::Command1_Click, Failure(err::kOverflow), box::kAnswerYes);
+        EXPECT_FALSE(QFile::exists(erreur()));
+    }
+}
+
+// Installed system-wide, the program's folder cannot be written: the reply goes to the
+// folder given for the program's own files.
+TEST_F(ReportSendTest, TheReplyGoesToTheFilesFolder)
+{
+    QTemporaryDir files;
+    const Reporter previous = installReporter(nullptr);
+    installReportError(folder.path(), files.path());
+    {
+        const test::ReadOnlyFolder locked(folder.path());
+        if (locked.active())
+            report(proc::Command1_Click, Failure(err::kOverflow), box::kAnswerYes);
+    }
+    installReporter(previous);
+    if (modal.boxes.isEmpty())
+        GTEST_SKIP() << "cannot make a folder read-only here";
+    EXPECT_EQ(server.count("/bug.php"), 1);
+    EXPECT_EQ(test::readFile(files.filePath(QStringLiteral("erreur.txt"))), "Merci pour le rapport.");
+    EXPECT_FALSE(QFile::exists(erreur()));
+}
+
+// A failure that arises while a report is being made (here: while its box shows) is
+// only logged: reporting it would show the box again, which may fail again, without end.
+TEST_F(ReportSendTest, AFailureWhileReportingIsLoggedNotReported)
+{
+    int failures = 0;
+    modal.onBox = [&](const test::RecordedBox&) {
+        if (++failures > 3)
+            return;  // enough to show an endless repeat
+        trap(proc::ReadIni, [] { throw Failure(err::kPathFileAccess); });
+    };
+    report(proc::Command1_Click, Failure(err::kOverflow), box::kAnswerNo);
+    EXPECT_EQ(modal.boxes.size(), 1);
+    ASSERT_FALSE(modal.boxes.isEmpty());
+    EXPECT_TRUE(modal.boxes[0].prompt.startsWith(QStringLiteral("6\r\n")));
+
+    // Once that report is over, the next failure is reported as usual.
+    modal.onBox = nullptr;
+    report(proc::Command1_Click, Failure(err::kTypeMismatch), box::kAnswerNo);
+    EXPECT_EQ(modal.boxes.size(), 2);
 }
 
 }  // namespace

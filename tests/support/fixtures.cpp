@@ -10,6 +10,11 @@
 
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace quarlo::test {
 
 QByteArray writtenSettings(const char* language, const char* level, bool updateAtStart)
@@ -49,6 +54,36 @@ QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+ReadOnlyFolder::ReadOnlyFolder(const QString& folder)
+    : m_folder(folder), m_root(geteuid() == 0)
+{
+    m_active = m_root ? setImmutable(true)
+                      : QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+}
+
+ReadOnlyFolder::~ReadOnlyFolder()
+{
+    if (!m_active)
+        return;
+    if (m_root)
+        setImmutable(false);
+    else
+        QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                            | QFileDevice::ExeOwner);
+}
+
+bool ReadOnlyFolder::setImmutable(bool on)
+{
+    const int fd = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return done;
 }
 
 }  // namespace quarlo::test

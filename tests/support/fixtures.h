@@ -31,6 +31,26 @@ int failureOf(const std::function<void()>& body);
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 
+// Makes a folder unwritable for the holder's lifetime: nothing in it can be created,
+// replaced or deleted, as in a system-wide install. Read-only permissions for a normal
+// user; the immutable flag for root, whom permissions do not stop. active() is false
+// where neither can be had.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& folder);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    bool active() const { return m_active; }
+
+private:
+    bool setImmutable(bool on);
+
+    QString m_folder;
+    bool m_root = false;
+    bool m_active = false;
+};
+
 // A temporary program folder holding a Langues/ folder; the program folder and the
 // language file point into it for the fixture's lifetime. Like the shipped folder it
 // holds Update.cfg and a version file, but the published version file is at a closed

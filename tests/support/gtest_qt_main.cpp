@@ -32,7 +32,7 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale::c());
 #ifdef QUARLO_TEST_REPORT
     quarlo::installReporter([](short procedure) {
-        quarlo::setReportFolder(quarlo::programFolder());
+        quarlo::setReportFolders(quarlo::programFolder(), quarlo::programFolder());
         quarlo::ReportError(procedure);
     });
 #endif

@@ -26,6 +26,9 @@ QByteArray reasonPhrase(int status)
     case 200: return "OK";
     case 301: return "Moved Permanently";
     case 302: return "Found";
+    case 303: return "See Other";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
     case 401: return "Unauthorized";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
@@ -76,6 +79,15 @@ private:
         m_reply = m_server.replyFor(request.path);
         if (m_reply.silent)
             return;
+        if (m_reply.hangUp) {
+            m_socket->disconnectFromHost();
+            return;
+        }
+        if (m_reply.dripMs > 0) {
+            m_wire = statusAndHeaders() + wholeBody();
+            dripNextByte();
+            return;
+        }
         m_socket->write(statusAndHeaders());
         writeNextPiece();
     }
@@ -93,8 +105,33 @@ private:
                 + "\r\n";
         } else if (m_reply.framing == Framing::Chunked) {
             head += "Transfer-Encoding: chunked\r\n";
+            if (!m_reply.contentLength.isEmpty())
+                head += "Content-Length: " + m_reply.contentLength + "\r\n";
         }
         return head + "\r\n";
+    }
+
+    // The body as it goes on the wire, in one piece.
+    QByteArray wholeBody() const
+    {
+        if (m_reply.framing != Framing::Chunked)
+            return m_reply.body;
+        const QByteArray size = QByteArray::number(m_reply.body.size(), 16);
+        return (m_reply.body.isEmpty() ? QByteArray() : size + "\r\n" + m_reply.body + "\r\n")
+            + "0\r\n\r\n";
+    }
+
+    void dripNextByte()
+    {
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        if (m_sent == m_wire.size()) {
+            m_socket->disconnectFromHost();
+            return;
+        }
+        m_socket->write(m_wire.mid(m_sent++, 1));
+        m_socket->flush();
+        QTimer::singleShot(m_reply.dripMs, this, &Connection::dripNextByte);
     }
 
     qsizetype nextPieceSize() const
@@ -140,6 +177,7 @@ private:
     QByteArray m_head;
     bool m_answering = false;
     HttpReply m_reply;
+    QByteArray m_wire;  // a dripping reply, whole
     qsizetype m_sent = 0;
     int m_piece = 0;
 };

@@ -18,7 +18,8 @@ namespace quarlo::test {
 // How the end of a reply's body is told.
 enum class Framing {
     ContentLength,  // a Content-Length header (the body's size unless `contentLength` is set)
-    Chunked,        // chunked transfer encoding, one chunk per piece, no Content-Length
+    Chunked,        // chunked transfer encoding, one chunk per piece; a Content-Length
+                    // header only when `contentLength` is set (a false one)
     UntilClose,     // no Content-Length: the body ends when the connection closes
 };
 
@@ -34,6 +35,9 @@ struct HttpReply {
     int pauseMs = 0;    // pause before each piece after the first
     int dropAfter = -1; // close the connection after this many body bytes (-1: never)
     bool silent = false;  // read the request and never answer
+    bool hangUp = false;  // read the request and close the connection without a byte
+    int dripMs = 0;       // > 0: the whole reply, status line and headers included, one byte
+                          // at a time with this pause between bytes
 
     static HttpReply ok(QByteArray body) { return withStatus(200, std::move(body)); }
     static HttpReply withStatus(int status, QByteArray body = {})
@@ -41,6 +45,12 @@ struct HttpReply {
         HttpReply r;
         r.status = status;
         r.body = std::move(body);
+        return r;
+    }
+    static HttpReply hungUp()
+    {
+        HttpReply r;
+        r.hangUp = true;
         return r;
     }
     static HttpReply never()
@@ -68,6 +78,21 @@ struct HttpReply {
         r.pieces = std::move(sizes);
         r.pauseMs = pause;
         return r;
+    }
+    // A server at the end of a very bad line: never silent long enough for an idle
+    // limit, never done.
+    HttpReply dripping(int pause) const
+    {
+        HttpReply r = *this;
+        r.dripMs = pause;
+        return r;
+    }
+    // A redirect to `location`, with a Content-Length unless `framing` says otherwise.
+    static HttpReply redirect(int status, QByteArray location,
+                              Framing framing = Framing::ContentLength)
+    {
+        return withStatus(status, "moved").framed(framing).withHeader("Location",
+                                                                      std::move(location));
     }
     HttpReply droppedAfter(int bytes) const
     {

@@ -5,6 +5,7 @@
 #include "support/httpserver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -12,10 +13,6 @@
 #include <filesystem>
 #include <optional>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -132,13 +129,122 @@ TEST_F(DownloadTest, EveryCallReachesTheServerAsKavatune)
     }
 }
 
-TEST_F(DownloadTest, FollowsARedirect)
+// Only the reply at the end of the redirects counts, by the same rules as any reply;
+// a redirect's own headers and body never do.
+TEST_F(DownloadTest, RedirectsAreJudgedOnTheFinalReply)
 {
-    server.on("/old", HttpReply::withStatus(302, "moved").withHeader("Location", "/new"));
-    server.on("/new", HttpReply::ok("the new place"));
-    EXPECT_TRUE(fetch("/old"));
-    EXPECT_EQ(stored(), "the new place");
-    EXPECT_EQ(server.count("/new"), 1);
+    server.on("/page", HttpReply::ok("the new place"));
+    server.on("/chunked", HttpReply::ok("no length").framed(Framing::Chunked));
+    server.on("/hop1", HttpReply::redirect(301, "/hop2"));
+    server.on("/hop2", HttpReply::redirect(307, "/hop3"));
+    server.on("/hop3", HttpReply::redirect(308, "/page"));
+    for (int i = 0; i < 8; ++i)
+        server.on("/far" + QByteArray::number(i), HttpReply::redirect(302, "/far" + QByteArray::number(i + 1)));
+    server.on("/far8", HttpReply::ok("too far"));
+    const struct {
+        const char* name;
+        HttpReply reply;
+        bool answer;
+        std::optional<QByteArray> stored;
+    } cases[] = {
+        {"to a 404 page", HttpReply::redirect(302, "/missing"), false, {}},
+        {"without Content-Length, to a page", HttpReply::redirect(302, "/page", Framing::UntilClose),
+         true, "the new place"},
+        {"chunked, to a page", HttpReply::redirect(303, "/page", Framing::Chunked), true,
+         "the new place"},
+        {"to a reply without Content-Length", HttpReply::redirect(302, "/chunked"), false, {}},
+        {"relative address", HttpReply::redirect(302, "page"), true, "the new place"},
+        {"three in a row", HttpReply::redirect(302, "/hop1"), true, "the new place"},
+        {"too many", HttpReply::redirect(302, "/far0"), false, {}},
+        {"to itself", HttpReply::redirect(302, "/to-itself"), false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeFile(target, kStale);
+        const QByteArray path = '/' + QByteArray(c.name).replace(' ', '-').replace(',', "");
+        server.on(path, c.reply);
+        EXPECT_EQ(fetch(path), c.answer);
+        EXPECT_EQ(stored(), c.stored);
+    }
+    EXPECT_EQ(server.count("/far8"), 0) << "a few redirects at most";
+}
+
+// Connect and idle limits do not end a reply that drips forever or a server that never
+// answers: the overall limit does, well before the reply could end.
+TEST_F(DownloadTest, AnOverallLimitEndsEveryRequest)
+{
+    options.connectTimeout = 30s;
+    options.idleTimeout = 30s;
+    options.totalTimeout = 1s;
+    const struct {
+        const char* name;
+        HttpReply reply;
+    } cases[] = {
+        {"/dripping", HttpReply::ok(bodyOf(300)).dripping(100)},  // 40 s to the end
+        {"/silent", HttpReply::never()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeFile(target, kStale);
+        server.on(c.name, c.reply);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(fetch(c.name));
+        EXPECT_LT(clock.elapsed(), 15000);
+        EXPECT_EQ(stored(), std::nullopt);
+    }
+}
+
+// However the end of the body is told, no more than the limit is ever stored.
+TEST_F(DownloadTest, ABodyBeyondTheLimitIsRefused)
+{
+    options.maxBytes = 10000;
+    const QByteArray big = bodyOf(3 * 1024 * 1024);
+    const struct {
+        const char* name;
+        HttpReply reply;
+        bool answer;
+    } cases[] = {
+        {"/at-the-limit", HttpReply::ok(bodyOf(10000)), true},
+        {"/announced", HttpReply::ok(big), false},
+        {"/chunked-false-length", HttpReply::ok(big).framed(Framing::Chunked, "100").inPieces({4096}, 0),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qsizetype total = 0;
+        options.onChunk = [&](qsizetype size) { total += size; };
+        server.on(c.name, c.reply);
+        EXPECT_EQ(fetch(c.name), c.answer);
+        EXPECT_LE(total, options.maxBytes);
+        EXPECT_EQ(stored().has_value(), c.answer);
+    }
+}
+
+// Qt's HTTP client sends a GET again, unasked, when the connection closes before any
+// byte of the reply: a server may see one request more than once (README, reports).
+TEST_F(DownloadTest, AConnectionClosedUnansweredMayBeAskedAgain)
+{
+    server.on("/hung-up", HttpReply::hungUp());
+    EXPECT_FALSE(fetch("/hung-up"));
+    EXPECT_GE(server.count("/hung-up"), 1);
+    EXPECT_LE(server.count("/hung-up"), 4);
+}
+
+// The work given to do meanwhile runs once, before any of the reply has arrived.
+TEST_F(DownloadTest, TheWorkGivenRunsOnceWhileTheRequestWaits)
+{
+    server.on("/slow", HttpReply::ok(bodyOf(3000)).inPieces({1000}, 50));
+    int runs = 0;
+    qsizetype chunksThen = -1;
+    options.whileWaiting = [&] {
+        ++runs;
+        chunksThen = chunks.size();
+    };
+    EXPECT_TRUE(fetch("/slow"));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(chunksThen, 0);
+    EXPECT_FALSE(chunks.isEmpty());
 }
 
 TEST_F(DownloadTest, UnreachableServerDeletesAnOlderFile)
@@ -188,52 +294,10 @@ TEST_F(DownloadTest, ADownloadStartedMeanwhileRunsToItsEnd)
     EXPECT_EQ(test::readFile(innerTarget), "inner body");
 }
 
-// Makes a file undeletable for the test's length: a read-only folder for a normal user,
-// the immutable flag for root (who may delete from read-only folders).
-class Undeletable {
-public:
-    explicit Undeletable(const QString& file) : m_file(file)
-    {
-        const QString folder = QFileInfo(file).absolutePath();
-        if (geteuid() != 0) {
-            m_folder = folder;
-            m_active = QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        } else {
-            m_active = setImmutable(true);
-        }
-    }
-    ~Undeletable()
-    {
-        if (!m_folder.isEmpty())
-            QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                | QFileDevice::ExeOwner);
-        else if (m_active)
-            setImmutable(false);
-    }
-    bool active() const { return m_active; }
-
-private:
-    bool setImmutable(bool on)
-    {
-        const int fd = ::open(QFile::encodeName(m_file).constData(), O_RDONLY);
-        int flags = 0;
-        bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        return done;
-    }
-
-    QString m_file;
-    QString m_folder;
-    bool m_active = false;
-};
-
 TEST_F(DownloadTest, AFileThatCannotBeDeletedEscapesAsAFailure)
 {
     test::writeFile(target, kStale);
-    const Undeletable lock(target);
+    const test::ReadOnlyFolder lock(dir.path());
     if (!lock.active())
         GTEST_SKIP() << "needs a folder this user can make read-only, or as root the "
                         "CAP_LINUX_IMMUTABLE capability and a file system with the immutable flag";

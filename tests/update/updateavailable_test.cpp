@@ -7,6 +7,7 @@
 #include "support/httpserver.h"
 #include "support/reportrecorder.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -30,7 +31,7 @@ protected:
     void writeConfig(const QByteArray& bytes) { test::writeFile(file("Update.cfg"), bytes); }
     void writeLocal(const QByteArray& bytes) { test::writeFile(file("version.txt"), bytes); }
     QString file(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-    bool check() { return UpdateAvailable(dir.path()); }
+    bool check() { return UpdateAvailable(dir.path(), dir.path()); }
     bool tmpLeft() const { return QFile::exists(file("ver.tmp")); }
 
     QTemporaryDir dir;
@@ -55,6 +56,13 @@ TEST_F(UpdateAvailableTest, TrueOnlyWhenThePublishedVersionIsNewer)
          "ver=1.0;old\r\nver=2.0.6;https://www.vexa.example/setup;notes\r\n", true},
         {"earlier lines do not count", "ver=2.0.5\r\n", "ver=9.9;x\r\nver=2.0.4;x\r\n", false},
         {"empty published file", "ver=2.0.5\r\n", "", false},
+        // Published files are often written on other systems or by hand.
+        {"trailing blank", "ver=2.0.5", "ver=2.0.6 \r\n", true},
+        {"blank before the first ;", "ver=2.0.5", "ver=2.0.6\t;notes\r\n", true},
+        {"Unix line end", "ver=2.0.5", "ver=2.0.6\n", true},
+        {"Unix lines, last one counts", "ver=2.0.5", "ver=2.0.6;a\nver=2.0.4;b\n", false},
+        {"blank lines at the end", "ver=2.0.5", "ver=2.0.6\r\n\r\n \n", true},
+        {"only blank lines", "ver=2.0.5", "\r\n\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,6 +156,67 @@ TEST_F(UpdateAvailableTest, FilesHeldByAnotherProcessStopTheCheckQuietly)
     EXPECT_FALSE(check());
     EXPECT_EQ(server.count("/latest.txt"), 1);
     EXPECT_EQ(test::readFile(file("ver.tmp")), QByteArray("ver=2.0.6\r\n"));
+    EXPECT_TRUE(recorder.reports.isEmpty());
+}
+
+// At start-up the window waits for the check: whatever the server does, the check
+// gives up within a few seconds, as after a failed download.
+TEST_F(UpdateAvailableTest, ASilentOrDrippingServerEndsTheCheckSoonAsAFailedDownload)
+{
+    const struct {
+        const char* name;
+        HttpReply reply;
+    } cases[] = {
+        {"silent", HttpReply::never()},
+        {"a byte every half second", HttpReply::ok("ver=2.0.6\r\n").dripping(500)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeFile(file("ver.tmp"), "ver=9.9.9\r\n");
+        server.on("/latest.txt", c.reply);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(check());
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_FALSE(tmpLeft());
+        EXPECT_TRUE(recorder.reports.isEmpty());
+    }
+}
+
+// A version file is a few lines: a huge one is not read, even when its length is
+// not announced truly.
+TEST_F(UpdateAvailableTest, AHugePublishedFileCountsAsAFailedDownload)
+{
+    const QByteArray huge = QByteArray("ver=9.9.9;notes\r\n").repeated(200000);  // 3.4 MB
+    const struct {
+        const char* name;
+        HttpReply reply;
+    } cases[] = {
+        {"announced", HttpReply::ok(huge)},
+        {"chunked with a false length", HttpReply::ok(huge).framed(test::Framing::Chunked, "17")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.on("/latest.txt", c.reply);
+        EXPECT_FALSE(check());
+        EXPECT_FALSE(tmpLeft());
+        EXPECT_TRUE(recorder.reports.isEmpty());
+    }
+}
+
+// Installed system-wide, the program's folder cannot be written: the downloaded file
+// goes to the folder given for the program's own files.
+TEST_F(UpdateAvailableTest, TheDownloadGoesToTheFilesFolder)
+{
+    QTemporaryDir files;
+    server.on("/latest.txt", HttpReply::ok("ver=2.0.6\r\n"));
+    const test::ReadOnlyFolder locked(dir.path());
+    if (!locked.active())
+        GTEST_SKIP() << "cannot make a folder read-only here";
+    EXPECT_TRUE(UpdateAvailable(dir.path(), files.path()));
+    EXPECT_EQ(server.count("/latest.txt"), 1);
+    EXPECT_FALSE(QFile::exists(files.filePath(QStringLiteral("ver.tmp"))));
+    EXPECT_FALSE(tmpLeft());
     EXPECT_TRUE(recorder.reports.isEmpty());
 }
 

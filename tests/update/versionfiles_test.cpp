@@ -146,9 +146,13 @@ TEST(VersionFiles, ThePublishedVersionIsTheLastLinesFirstField)
         {"fields after ;", "ver=2.0.6;https://x/setup;notes", "2.0.6", 0},
         {"several lines", "garbage;;\r\nver=9.9.9;old\r\nver=2.0.7;new\r\n", "2.0.7", 0},
         {"CR alone", "ver=1.0\rver=1.1\r", "1.1", 0},
-        {"LF alone is part of the line", "ver=1.0\nver=1.1\n", "1.0\nver=1.1\n", 0},
+        // Written elsewhere or by hand: LF line ends, blanks, empty lines at the end.
+        {"LF alone", "ver=1.0\nver=1.1\n", "1.1", 0},
+        {"blanks at the end", "ver=1.1 \t\r\n", "1.1", 0},
+        {"blanks before ;", "ver=1.1 ;notes ", "1.1", 0},
+        {"empty lines at the end", "ver=1.0\r\n\r\n  \n", "1.0", 0},
         {"empty file", "", nullptr, 0},
-        {"last line empty", "ver=1.0\r\n\r\n", nullptr, err::kInvalidCall},
+        {"blank lines only", "\r\n \n", nullptr, 0},
         {"first field short", "ver;2.0.6", nullptr, err::kInvalidCall},
     };
     for (const Case& c : cases) {
@@ -161,6 +165,19 @@ TEST(VersionFiles, ThePublishedVersionIsTheLastLinesFirstField)
                 EXPECT_EQ(*text, QString::fromLatin1(c.version));
             }
         }
+    }
+}
+
+// The file is read piece by piece: a line end split between two pieces is one line end.
+TEST(VersionFiles, TheLastLineDoesNotDependOnHowTheFileIsCut)
+{
+    const QByteArray bytes = "ver=1.0;a\r\nver=1.1;b\r\n\r\n";
+    for (qsizetype size = 1; size <= bytes.size(); ++size) {
+        SCOPED_TRACE(size);
+        LastLine last;
+        for (qsizetype at = 0; at < bytes.size(); at += size)
+            last.feed(QByteArrayView(bytes).sliced(at, std::min(size, bytes.size() - at)));
+        EXPECT_EQ(last.line(), QByteArray("ver=1.1;b"));
     }
 }
 
