@@ -7,6 +7,9 @@
 #include "info/desktopurlopener.h"
 #include "platform/programfolder.h"
 #include "platform/quitsignals.h"
+#ifdef QUARLO_SELF_UPDATE
+#include "updater/folders.h"
+#endif
 
 #include <QApplication>
 #include <QScreen>
@@ -19,6 +22,9 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Vexa"));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(quarlo::address::kAppId));
     QApplication::setWindowIcon(quarlo::programIcon(quarlo::programFolder()));
+#ifdef QUARLO_SELF_UPDATE
+    quarlo::updater::finishInterruptedUpdate(quarlo::programFolder());
+#endif
 
     quarlo::QtModal modal;
     quarlo::installModal(&modal);

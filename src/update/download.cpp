@@ -96,6 +96,7 @@ private:
     const DownloadOptions& m_options;
     QEventLoop m_loop;
     QTimer m_timer;
+    QTimer m_cancelPoll;
     State m_state = State::Waiting;
 };
 
@@ -119,6 +120,13 @@ Transfer::Transfer(QNetworkReply& reply, const QString& path, const DownloadOpti
     });
     QObject::connect(&reply, &QNetworkReply::finished, &m_loop, [this] { finish(); });
     connecting();
+    if (m_options.cancelled) {
+        QObject::connect(&m_cancelPoll, &QTimer::timeout, &m_loop, [this] {
+            if (m_options.cancelled())
+                fail();
+        });
+        m_cancelPoll.start(100);
+    }
 }
 
 bool Transfer::run()
@@ -142,6 +150,8 @@ void Transfer::checkHeaders()
         return;
     }
     m_state = State::Writing;
+    if (m_options.onLength)
+        m_options.onLength(m_reply.rawHeader("Content-Length").trimmed().toLongLong());
 }
 
 void Transfer::writeAvailable()
@@ -157,6 +167,10 @@ void Transfer::writeAvailable()
         }
         if (m_options.onChunk)
             m_options.onChunk(size);
+        if (m_options.cancelled && m_options.cancelled()) {
+            fail();
+            return;
+        }
     }
 }
 
@@ -178,6 +192,7 @@ void Transfer::finish()
     }
     m_state = State::Done;
     m_timer.stop();
+    m_cancelPoll.stop();
     m_loop.quit();
 }
 
@@ -186,6 +201,7 @@ void Transfer::fail()
     if (m_state == State::Waiting || m_state == State::Writing) {
         m_state = State::Failed;
         m_timer.stop();
+        m_cancelPoll.stop();
         m_file.close();
     }
     // The reply is not aborted here: Download deletes it as soon as the loop ends,

@@ -17,6 +17,11 @@ struct DownloadOptions {
     std::chrono::milliseconds idleTimeout{30000};
     // Called after each chunk of the body is written, with its size (at most 2048).
     std::function<void(qsizetype)> onChunk;
+    // Called once, when the body is about to be read, with the length the server announced.
+    std::function<void(qint64)> onLength;
+    // Asked after each chunk and a few times a second: true ends the transfer as a failure
+    // (the updater's Cancel button, its size limit).
+    std::function<bool()> cancelled;
 };
 
 // Fetches `url` with an HTTP GET ("Kavatune" agent, never from a cache, system proxy,
