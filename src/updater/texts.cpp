@@ -61,6 +61,13 @@ QString substitute(const QString& text, const QString& arg1, const QString& arg2
 
 UpdaterTexts::UpdaterTexts(QString languageFile) : m_languageFile(std::move(languageFile)) {}
 
+QStringList UpdaterTexts::keys()
+{
+    QStringList all = english().keys();
+    all.sort();
+    return all;
+}
+
 QString UpdaterTexts::playersLanguageFile(const QString& programFolder)
 {
     const QString settings = settingsFilePath(SpecialFolder(kConfigFolder));

@@ -5,6 +5,7 @@
 #include "updater/failure.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace quarlo::updater {
 
@@ -23,6 +24,9 @@ public:
 
     // The text of `key`, %1 and %2 replaced (in one pass) by the two arguments.
     QString text(const char* key, const QString& arg1 = {}, const QString& arg2 = {}) const;
+
+    // Every key of the section.
+    static QStringList keys();
 
     // What the player reads when an update stops.
     QString failure(const UpdateFailure& failure) const;
