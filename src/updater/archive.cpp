@@ -117,19 +117,26 @@ public:
         archive_read_support_filter_xz(m_archive);
         archive_read_support_filter_gzip(m_archive);
         if (archive_read_open_filename(m_archive, QFile::encodeName(path).constData(), 64 * 1024)
-            != ARCHIVE_OK)
-            damaged();
+            != ARCHIVE_OK) {
+            const UpdateFailure failure = damagedFailure();
+            archive_read_free(m_archive);  // no destructor after a throwing constructor
+            throw failure;
+        }
     }
     ~ArchiveReader() { archive_read_free(m_archive); }
     ArchiveReader(const ArchiveReader&) = delete;
     ArchiveReader& operator=(const ArchiveReader&) = delete;
 
     archive* get() const { return m_archive; }
-    [[noreturn]] void damaged() const
+    [[noreturn]] void damaged() const { throw damagedFailure(); }
+
+private:
+    UpdateFailure damagedFailure() const
     {
         const char* why = archive_error_string(m_archive);
-        throw UpdateFailure(Kind::Damaged, why ? QString::fromLocal8Bit(why) : QString());
+        return UpdateFailure(Kind::Damaged, why ? QString::fromLocal8Bit(why) : QString());
     }
+
 
 private:
     archive* m_archive;
