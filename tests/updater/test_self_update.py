@@ -344,3 +344,10 @@ class SelfUpdate(E2ETestCase):
         sandbox.start().close()
         self.assertEqual(self.leftovers(sandbox), [])
         self.assertEqual(tree_digest(sandbox.program_dir), before)
+
+    def test_killed_while_unpacking(self):
+        sandbox, before = self.kill_at("unpacking")
+        sandbox.write_settings()
+        sandbox.start().close()
+        self.assertEqual(self.leftovers(sandbox), [])
+        self.assertEqual(tree_digest(sandbox.program_dir), before)
