@@ -9,6 +9,9 @@
 #include "info/desktopurlopener.h"
 #include "report/reporterror.h"
 #include "platform/quitsignals.h"
+#ifdef QUARLO_SELF_UPDATE
+#include "updater/folders.h"
+#endif
 
 #include <QApplication>
 #include <QScreen>
@@ -31,6 +34,9 @@ int run(int argc, char* argv[])
     quarlo::AppContext context = quarlo::AppContext::forThisProgram(commandLine);
     context.commandLineReadable = readable;
     QApplication::setWindowIcon(quarlo::programIcon(context.programFolder));
+#ifdef QUARLO_SELF_UPDATE
+    quarlo::updater::finishInterruptedUpdate(context.programFolder);
+#endif
 
     quarlo::installReportError(context.programFolder, context.filesFolder);
     quarlo::QtModal modal;

@@ -166,6 +166,11 @@ void MainWindow::buildMenus()
     m_regles = addItem(m_aide, "Regles", &MainWindow::Regles_Click);
     addSeparator(m_aide, "trait4");
     m_apropos = addItem(m_aide, "Apropos", &MainWindow::Apropos_Click);
+#ifndef QUARLO_SELF_UPDATE
+    // Built without the updater: the package manager updates the game.
+    m_maj->setVisible(false);
+    m_updateAtStart->setVisible(false);
+#endif
 }
 
 const QString& MainWindow::historyText() const

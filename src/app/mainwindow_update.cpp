@@ -30,6 +30,9 @@ void MainWindow::buildNativeWindow()
 // to start it escapes into the load, which reports it and skips the rest.
 bool MainWindow::updateAtStartStep()
 {
+#ifndef QUARLO_SELF_UPDATE
+    return true;  // built without the updater: no check at start
+#endif
     if (!settings().UpdateAtStart)
         return true;
     m_updateAtStart->setChecked(true);

@@ -123,6 +123,7 @@ private:
     QTimer m_totalTimer;  // the whole request
     QByteArray m_pending;  // read, not yet written
     qint64 m_received = 0;
+    QTimer m_cancelPoll;
     State m_state = State::Waiting;
 };
 
@@ -149,6 +150,13 @@ Transfer::Transfer(QNetworkReply& reply, const QString& path, const DownloadOpti
     });
     QObject::connect(&reply, &QNetworkReply::finished, &m_loop, [this] { finish(); });
     connecting();
+    if (m_options.cancelled) {
+        QObject::connect(&m_cancelPoll, &QTimer::timeout, &m_loop, [this] {
+            if (m_options.cancelled())
+                fail();
+        });
+        m_cancelPoll.start(100);
+    }
 }
 
 bool Transfer::run()
@@ -176,6 +184,8 @@ void Transfer::checkHeaders()
     }
     m_pending.reserve(kWriteBlockSize);
     m_state = State::Writing;
+    if (m_options.onLength)
+        m_options.onLength(m_reply.rawHeader("Content-Length").trimmed().toLongLong());
 }
 
 void Transfer::writeAvailable()
@@ -195,6 +205,10 @@ void Transfer::writeAvailable()
             return;
         if (m_options.onChunk)
             m_options.onChunk(size);
+        if (m_options.cancelled && m_options.cancelled()) {
+            fail();
+            return;
+        }
     }
 }
 
@@ -229,6 +243,7 @@ void Transfer::finish()
     m_state = State::Done;
     m_timer.stop();
     m_totalTimer.stop();
+    m_cancelPoll.stop();
     m_loop.quit();
 }
 
@@ -238,6 +253,7 @@ void Transfer::fail()
         m_state = State::Failed;
         m_timer.stop();
         m_totalTimer.stop();
+        m_cancelPoll.stop();
         m_file.close();
     }
     // The reply is not aborted here: Download deletes it as soon as the loop ends,

@@ -29,6 +29,11 @@ struct DownloadOptions {
     // Runs once, as soon as the request is under way, before the wait for its reply:
     // work that does not need the answer gets done meanwhile.
     std::function<void()> whileWaiting;
+    // Called once, when the body is about to be read, with the length the server announced.
+    std::function<void(qint64)> onLength;
+    // Asked after each chunk and a few times a second: true ends the transfer as a failure
+    // (the updater's Cancel button, its size limit).
+    std::function<bool()> cancelled;
 };
 
 // At most this many redirects are followed; one more is a failure.

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#pragma once
+
+#include "update/versionfiles.h"
+
+#include <QString>
+
+namespace quarlo::updater {
+
+// Where an update works. Everything it writes lies in one work folder beside the
+// program folder ("/games/quarlo" works in "/games/.quarlo.update"): the downloads,
+// and "new", the unpacked program. The program folder itself is only ever replaced
+// whole, by an atomic exchange of the two folders, so at every instant the path of
+// the program folder holds the whole old or the whole new program.
+struct UpdateFolders {
+    explicit UpdateFolders(const QString& programFolder);
+
+    QString program;  // the program folder, absolute
+    QString work;     // the work folder beside it
+    QString staged() const { return work + QStringLiteral("/new"); }
+    // Where the old program waits during a swap on a file system that cannot
+    // exchange two folders at once.
+    QString parked() const { return work + QStringLiteral("/old"); }
+};
+
+// Cleans up after an update that ended early (killed, power cut): removes a work
+// folder that no running updater holds; when the program folder is missing because
+// a two-step swap was cut between its steps, puts the old program back first.
+// Cheap when there is nothing to do. Never throws; the game calls it at start.
+void finishInterruptedUpdate(const QString& programFolder) noexcept;
+
+// The work folder, created empty and held (an advisory lock) for this updater's
+// life, so that a game started meanwhile leaves it alone. Removed with everything
+// in it on destruction.
+class WorkFolder {
+public:
+    // UpdateFailure(Busy) when another updater holds it, (Disk) when it cannot be made.
+    explicit WorkFolder(const UpdateFolders& folders);
+    ~WorkFolder();
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    const QString& path() const { return m_path; }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
+// The installed version of the program in `folder`: its Update.cfg names the
+// version file. UpdateFailure(Config) when either cannot be read.
+struct InstalledVersion {
+    UpdateConfig config;
+    QString text;
+    Version version;
+};
+InstalledVersion installedVersion(const QString& folder);
+
+// The name of the game's program file in the program folder.
+inline const QString kGameFile = QStringLiteral("quarlo");
+
+// Checks that `folder` holds a game that can run: the game's program file, an
+// ordinary executable file, and a version file saying `expected`.
+// UpdateFailure(NotRunnable) naming what is wrong.
+void checkRunnable(const QString& folder, const Version& expected);
+
+// Writes everything under `folder` to the disk, so that a swap that follows never
+// puts half-written files in place after a power cut.
+void flushToDisk(const QString& folder);
+
+// Puts the staged program in the program folder's place; the old one goes where the
+// staged one was (or to parked() on a file system without exchange). UpdateFailure(Disk)
+// leaves the old program in place.
+void swapIn(const UpdateFolders& folders);
+
+}  // namespace quarlo::updater

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+// Update.exe: replaces the game in its own folder by the newest signed release.
+#include "platform/programfolder.h"
+#include "updater/selfupdate.h"
+#include "updater/trustedkey.h"
+#include "updater/updatewindow.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#ifdef QUARLO_UPDATER_TEST_HOOKS
+#include <QFile>
+
+#include <csignal>
+#include <cstdlib>
+
+#include <unistd.h>
+
+namespace {
+// QUARLO_UPDATER_PAUSE="point:file": at that point, write the process id to the
+// file and stop, so that a test can kill the updater exactly there. Only in the
+// updater that the tests build.
+void testCheckpoint(const char* point)
+{
+    const QString wanted = qEnvironmentVariable("QUARLO_UPDATER_PAUSE");
+    const qsizetype colon = wanted.indexOf(u':');
+    if (colon < 0 || wanted.left(colon) != QLatin1String(point))
+        return;
+    QFile file(wanted.mid(colon + 1));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray::number(::getpid()));
+    file.close();
+    std::raise(SIGSTOP);
+}
+}  // namespace
+#endif
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quarlo"));
+    QApplication::setOrganizationName(QStringLiteral("Vexa"));
+
+    // Taken once: once the folders are swapped, this program's own file lies elsewhere.
+    const QString folder = QCoreApplication::applicationDirPath();
+    quarlo::setProgramFolder(folder);
+    const quarlo::updater::UpdaterTexts texts(
+        quarlo::updater::UpdaterTexts::playersLanguageFile(folder));
+
+    quarlo::updater::SelfUpdate::Options options;
+    options.programFolder = folder;
+    // A malformed built-in key leaves an empty one, which no signature matches.
+    options.trustedKey = quarlo::updater::parsePublicKey(QString::fromLatin1(quarlo::updater::kTrustedKey))
+                             .value_or(quarlo::updater::PublicKey{});
+#ifdef QUARLO_UPDATER_TEST_HOOKS
+    options.checkpoint = testCheckpoint;
+#endif
+    quarlo::updater::SelfUpdate update(options);
+    quarlo::updater::UpdateWindow window(update, texts);
+    window.show();
+    bool started = false;
+    QTimer::singleShot(0, &window, [&] {
+        started = window.runUpdate();
+        if (started)
+            QApplication::quit();
+    });
+    const int status = QApplication::exec();
+    return started ? status : 1;
+}

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#include "updater/selfupdate.h"
+
+#include "platform/programlauncher.h"
+#include "update/download.h"
+#include "update/versionfiles.h"
+#include "updater/failure.h"
+#include "updater/folders.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QUrl>
+
+namespace quarlo::updater {
+namespace {
+
+using Kind = UpdateFailure::Kind;
+
+}  // namespace
+
+QString archiveName(const QString& versionText)
+{
+    return QStringLiteral("quarlo-") + versionText + QStringLiteral(".tar.xz");
+}
+
+QString signatureName(const QString& versionText)
+{
+    return archiveName(versionText) + QStringLiteral(".sig");
+}
+
+SelfUpdate::SelfUpdate(Options options, QObject* parent)
+    : QObject(parent), m_options(std::move(options))
+{
+}
+
+void SelfUpdate::checkCancel() const
+{
+    if (m_cancelled)
+        throw UpdateFailure(Kind::Cancelled);
+}
+
+void SelfUpdate::download(const QString& url, const QString& path, bool showProgress)
+{
+    qint64 total = 0;
+    qint64 done = 0;
+    bool tooBig = false;
+    DownloadOptions options;
+    options.onLength = [&](qint64 length) {
+        total = length;
+        tooBig = length > m_options.maxDownloadBytes;
+        if (showProgress)
+            emit progress(0, total);
+    };
+    options.onChunk = [&](qsizetype size) {
+        done += size;
+        tooBig = tooBig || done > m_options.maxDownloadBytes;
+        if (showProgress && (done == total || done % (256 * 1024) < size))
+            emit progress(done, total);
+        if (m_options.checkpoint && showProgress && done == size)
+            m_options.checkpoint("downloading");
+    };
+    options.cancelled = [&] { return m_cancelled || tooBig; };
+    bool ok = false;
+    try {
+        ok = Download(url, path, options);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    checkCancel();
+    if (tooBig)
+        throw UpdateFailure(Kind::TooBig);
+    if (!ok)
+        throw UpdateFailure(Kind::Network);
+}
+
+void SelfUpdate::run()
+{
+    const UpdateFolders folders(m_options.programFolder);
+    emit stepChanged(Step::Checking, QString());
+    const InstalledVersion installed = installedVersion(folders.program);
+    const WorkFolder work(folders);
+
+    const QString versionFile = work.path() + QStringLiteral("/ver.tmp");
+    download(installed.config.versionUrl, versionFile, false);
+    std::optional<QString> published;
+    Version remote;
+    try {
+        QFile file(versionFile);
+        if (!file.open(QIODevice::ReadOnly))
+            throw UpdateFailure(Kind::Network);
+        published = remoteVersionText(file.read(64 * 1024));
+        remote = published ? parseVersion(*published) : installed.version;
+    } catch (const UpdateFailure&) {
+        throw;
+    } catch (const std::exception&) {
+        throw UpdateFailure(Kind::NotNewer, published.value_or(QString()), installed.text);
+    }
+    if (!published || compareVersions(remote, installed.version) <= 0)
+        throw UpdateFailure(Kind::NotNewer, published.value_or(installed.text), installed.text);
+    const QString version = *published;  // digits and dots only: parseVersion says so
+
+    emit stepChanged(Step::Downloading, version);
+    const QUrl base(installed.config.versionUrl);
+    const QString archive = work.path() + u'/' + archiveName(version);
+    const QString signature = work.path() + u'/' + signatureName(version);
+    download(base.resolved(QUrl(archiveName(version))).toString(), archive, true);
+    download(base.resolved(QUrl(signatureName(version))).toString(), signature, false);
+
+    // Nothing downloaded is looked into before its signature is known to be good.
+    emit stepChanged(Step::Verifying, version);
+    if (!signatureMatches(archive, signature, m_options.trustedKey))
+        throw UpdateFailure(Kind::Signature);
+    QFile::remove(signature);
+
+    emit stepChanged(Step::Unpacking, version);
+    emit progress(0, 0);
+    UnpackCallbacks callbacks;
+    callbacks.cancelled = [this] {
+        QCoreApplication::processEvents();
+        if (m_options.checkpoint)
+            m_options.checkpoint("unpacking");
+        return m_cancelled;
+    };
+    unpackArchive(archive, folders.staged(), m_options.limits, callbacks);
+    QFile::remove(archive);
+    checkRunnable(folders.staged(), remote);
+    flushToDisk(folders.staged());
+    checkCancel();
+
+    // From here on the run goes to its end: Cancel no longer applies.
+    m_swapping = true;
+    emit stepChanged(Step::Installing, version);
+    QCoreApplication::processEvents();
+    if (m_options.checkpoint)
+        m_options.checkpoint("swap");
+    swapIn(folders);
+    if (m_options.checkpoint)
+        m_options.checkpoint("swapped");
+
+    emit stepChanged(Step::Starting, version);
+    QCoreApplication::processEvents();
+    try {
+        startProgram(folders.program + u'/' + kGameFile);
+    } catch (const std::exception&) {
+        throw UpdateFailure(Kind::Start, version);
+    }
+}
+
+}  // namespace quarlo::updater

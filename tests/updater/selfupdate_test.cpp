@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+// A whole update against a real local web server, in a real program folder: either
+// the new version is in place and started, or the old one is untouched.
+#include "releases.h"
+#include "support/fixtures.h"
+#include "support/httpserver.h"
+#include "platform/programlauncher.h"
+#include "updater/failure.h"
+#include "updater/folders.h"
+#include "updater/selfupdate.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace quarlo {
+namespace {
+
+using test::HttpReply;
+using test::TarEntry;
+using updater::SelfUpdate;
+using updater::UpdateFailure;
+using Kind = UpdateFailure::Kind;
+
+class RecordingLauncher final : public ProgramLauncher {
+public:
+    RecordingLauncher() { m_previous = installProgramLauncher(this); }
+    ~RecordingLauncher() override { installProgramLauncher(m_previous); }
+    bool startDetached(const QString& program) override
+    {
+        started << program;
+        return true;
+    }
+    QStringList started;
+
+private:
+    ProgramLauncher* m_previous = nullptr;
+};
+
+QByteArray archiveBytes(const QList<TarEntry>& entries)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.tar.xz"));
+    test::writeTar(path, entries);
+    return test::readFile(path);
+}
+
+// The installed game 2.0.1 in "<temp>/game", and a server that publishes 2.0.2.
+class SelfUpdateTest : public ::testing::Test {
+public:
+    SelfUpdateTest()
+    {
+        const QList<TarEntry> installed = test::programEntries("2.0.1", versionUrl());
+        test::writeTar(m_dir.filePath("installed.tar"), installed, false);
+        updater::unpackArchive(m_dir.filePath("installed.tar"), program());
+        QFile::remove(m_dir.filePath("installed.tar"));
+        publish("2.0.2", archiveBytes(test::programEntries("2.0.2", versionUrl())));
+    }
+
+    QString versionUrl() const { return server.url(QStringLiteral("/quarlo/latest.txt")); }
+    QString program() const { return m_dir.filePath(QStringLiteral("game")); }
+
+    void publish(const QByteArray& version, const QByteArray& archive)
+    {
+        server.on("/quarlo/latest.txt", HttpReply::ok("ver=" + version + ";notes\r\n"));
+        server.on("/quarlo/quarlo-" + version + ".tar.xz", HttpReply::ok(archive));
+        server.on("/quarlo/quarlo-" + version + ".tar.xz.sig", HttpReply::ok(maker.sign(archive)));
+    }
+
+    std::optional<Kind> run(const std::function<void(SelfUpdate::Options&)>& adjust = {})
+    {
+        SelfUpdate::Options options;
+        options.programFolder = program();
+        options.trustedKey = maker.publicKey;
+        if (adjust)
+            adjust(options);
+        SelfUpdate update(options);
+        QObject::connect(&update, &SelfUpdate::progress, [&](qint64 done, qint64) {
+            if (cancelAfter >= 0 && done > cancelAfter)
+                update.cancel();
+        });
+        try {
+            update.run();
+        } catch (const UpdateFailure& failure) {
+            return failure.kind();
+        }
+        return std::nullopt;
+    }
+
+    QByteArray installedVersion() const { return test::readFile(program() + "/version.txt"); }
+    QStringList beside() const
+    {
+        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+    QTemporaryDir m_dir;
+    test::HttpServer server;
+    test::KeyPair maker;
+    RecordingLauncher launcher;
+    qint64 cancelAfter = -1;
+};
+
+TEST_F(SelfUpdateTest, ANewerSignedReleaseReplacesTheProgramAndStartsIt)
+{
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(installedVersion(), "ver=2.0.2\r\n");
+    EXPECT_EQ(launcher.started, QStringList{program() + "/quarlo"});
+    EXPECT_EQ(beside(), QStringList{"game"}) << "the old program and the downloads are gone";
+    EXPECT_EQ(server.requests().size(), 3);
+}
+
+TEST_F(SelfUpdateTest, EveryFailureLeavesTheOldProgramAndSaysWhy)
+{
+    const QByteArray good = archiveBytes(test::programEntries("2.0.2", versionUrl()));
+    QByteArray tampered = good;
+    tampered[tampered.size() / 2] = char(tampered[tampered.size() / 2] ^ 1);
+    const test::KeyPair stranger;
+    QList<TarEntry> escaping = test::programEntries("2.0.2", versionUrl());
+    escaping << TarEntry::file("../escaped", "x");
+
+    struct Case {
+        const char* why;
+        std::function<void(SelfUpdateTest&)> arrange;
+        Kind expected;
+    };
+    const QList<Case> cases{
+        {"tampered archive",
+         [&](SelfUpdateTest& t) {
+             t.server.on("/quarlo/quarlo-2.0.2.tar.xz", HttpReply::ok(tampered));
+         },
+         Kind::Signature},
+        {"signed by another key",
+         [&](SelfUpdateTest& t) {
+             t.server.on("/quarlo/quarlo-2.0.2.tar.xz.sig", HttpReply::ok(stranger.sign(good)));
+         },
+         Kind::Signature},
+        {"older version published", [&](SelfUpdateTest& t) { t.publish("2.0.0", good); },
+         Kind::NotNewer},
+        {"same version published", [&](SelfUpdateTest& t) { t.publish("2.0.1", good); },
+         Kind::NotNewer},
+        {"signed archive with a ../ entry",
+         [&](SelfUpdateTest& t) { t.publish("2.0.2", archiveBytes(escaping)); }, Kind::Unsafe},
+        {"signed archive of another version",
+         [&](SelfUpdateTest& t) {
+             t.publish("2.0.2", archiveBytes(test::programEntries("2.0.3", t.versionUrl())));
+         },
+         Kind::NotRunnable},
+        {"server drops the archive midway",
+         [&](SelfUpdateTest& t) {
+             t.server.on("/quarlo/quarlo-2.0.2.tar.xz",
+                         HttpReply::ok(good).droppedAfter(int(good.size() / 2)));
+         },
+         Kind::Network},
+        {"no signature published",
+         [&](SelfUpdateTest& t) {
+             t.server.on("/quarlo/quarlo-2.0.2.tar.xz.sig", HttpReply::withStatus(404));
+         },
+         Kind::Network},
+        {"no version file published",
+         [&](SelfUpdateTest& t) { t.server.on("/quarlo/latest.txt", HttpReply::withStatus(404)); },
+         Kind::Network},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        publish("2.0.2", good);
+        c.arrange(*this);
+        EXPECT_EQ(run(), c.expected);
+        EXPECT_EQ(installedVersion(), "ver=2.0.1\r\n");
+        EXPECT_EQ(beside(), QStringList{"game"});
+        EXPECT_TRUE(launcher.started.isEmpty());
+    }
+}
+
+TEST_F(SelfUpdateTest, AnArchiveAboveTheDownloadLimitIsNotFetchedWhole)
+{
+    const QByteArray big = archiveBytes(
+        test::programEntries("2.0.2", versionUrl()) << TarEntry::file("noise", QByteArray(300000, 'n')));
+    publish("2.0.2", big + QByteArray(200000, '\0'));
+    EXPECT_EQ(run([](SelfUpdate::Options& o) { o.maxDownloadBytes = 100000; }), Kind::TooBig);
+    EXPECT_EQ(installedVersion(), "ver=2.0.1\r\n");
+    EXPECT_EQ(beside(), QStringList{"game"});
+}
+
+TEST_F(SelfUpdateTest, CancelDuringTheDownloadStopsEverything)
+{
+    // Bytes that xz cannot shrink, so that the archive comes in many pieces.
+    QByteArray noise(2000000, '\0');
+    quint32 state = 1;
+    for (char& byte : noise) {
+        state = state * 1664525u + 1013904223u;
+        byte = char(state >> 24);
+    }
+    const QByteArray big = archiveBytes(test::programEntries("2.0.2", versionUrl())
+                                        << TarEntry::file("noise", noise));
+    publish("2.0.2", big);
+    server.on("/quarlo/quarlo-2.0.2.tar.xz", HttpReply::ok(big).inPieces({65536}, 5));
+    cancelAfter = 100000;
+    EXPECT_EQ(run(), Kind::Cancelled);
+    EXPECT_EQ(installedVersion(), "ver=2.0.1\r\n");
+    EXPECT_EQ(beside(), QStringList{"game"});
+}
+
+}  // namespace
+}  // namespace quarlo

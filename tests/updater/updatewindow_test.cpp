@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+// The updater's window: the step under way, Cancel during the download, and the
+// reason of a failure in the player's language with a Close button.
+#include "releases.h"
+#include "support/fixtures.h"
+#include "support/httpserver.h"
+#include "updater/updatewindow.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace quarlo {
+namespace {
+
+using updater::SelfUpdate;
+using updater::UpdaterTexts;
+using updater::UpdateWindow;
+
+class UpdateWindowTest : public ::testing::Test {
+public:
+    UpdateWindowTest()
+    {
+        test::writeFile(languageFile, "[Vexa - Quarlo - Update]\r\nAnnuler=Abbrechen\r\n"
+                                      "Fermer=Schliessen\r\nErrAnnule=Abgebrochen.\r\n"
+                                      "ErrConfig=Nicht lesbar: %1\r\nInchange=Unverändert.\r\n");
+        options.programFolder = dir.filePath(QStringLiteral("game"));
+    }
+
+    QPushButton* button(UpdateWindow& window)
+    {
+        return window.findChild<QPushButton*>(QStringLiteral("button"));
+    }
+
+    QTemporaryDir dir;
+    QString languageFile = dir.filePath(QStringLiteral("Deutsch.lng"));
+    SelfUpdate::Options options;
+};
+
+TEST_F(UpdateWindowTest, AFailureSaysWhyInThePlayersLanguageAndOffersClose)
+{
+    const UpdaterTexts texts(languageFile);
+    SelfUpdate update(options);  // no Update.cfg in the program folder
+    UpdateWindow window(update, texts);
+    EXPECT_EQ(button(window)->text(), "Abbrechen");
+    EXPECT_FALSE(window.runUpdate());
+    EXPECT_EQ(window.stepText(),
+              "Nicht lesbar: " + options.programFolder + "/Update.cfg\n\nUnverändert.");
+    EXPECT_EQ(button(window)->text(), "Schliessen");
+    EXPECT_EQ(window.windowTitle(), "Quarlo update") << "English where the file has no text";
+}
+
+TEST_F(UpdateWindowTest, CancelStopsTheDownload)
+{
+    test::HttpServer server;
+    const QString url = server.url(QStringLiteral("/latest.txt"));
+    for (const test::TarEntry& e : test::programEntries("2.0.1", url)) {
+        if (e.type == test::TarEntry::Type::File)
+            test::writeFile(options.programFolder + u'/' + QString::fromUtf8(e.name), e.content);
+    }
+    server.on("/latest.txt", test::HttpReply::ok("ver=2.0.2\r\n"));
+    // An archive that comes slowly, never whole before Cancel.
+    server.on("/quarlo-2.0.2.tar.xz",
+              test::HttpReply::ok(QByteArray(1000000, 'x')).inPieces({1000}, 20));
+    const UpdaterTexts texts(languageFile);
+    SelfUpdate update(options);
+    UpdateWindow window(update, texts);
+    QObject::connect(&update, &SelfUpdate::stepChanged, &window, [&](SelfUpdate::Step step) {
+        if (step == SelfUpdate::Step::Downloading)
+            QTimer::singleShot(200, button(window), &QPushButton::click);
+    });
+    EXPECT_FALSE(window.runUpdate());
+    EXPECT_EQ(window.stepText(), "Abgebrochen.\n\nUnverändert.");
+    EXPECT_LT(server.requests().size(), 4);
+}
+
+}  // namespace
+}  // namespace quarlo
