@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "app/mainwindow.h"
 #include "info/apropos2.h"
+#include "info/artwork.h"
 #include "info/regles1.h"
 #include "lang/langtext.h"
 #include "recordingopener.h"
@@ -9,6 +10,7 @@
 #include "support/scriptedmodal.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -28,8 +30,11 @@ protected:
         folder.addShippedLanguage(QStringLiteral("English"));
         folder.addShippedLanguage(QStringLiteral("Francais"));
         folder.selectLanguage(QStringLiteral("English"));
-        test::writeFile(folder.file(QStringLiteral("logo.svg")),
-                        test::readFile(QStringLiteral(QUARLO_SOURCE_DATA_DIR "/logo.svg")));
+        QDir(folder.path()).mkdir(kPicturesFolder);
+        for (const char* logo : {"/logo-150x112.png", "/logo-300x224.png"})
+            test::writeFile(folder.file(kPicturesFolder + QLatin1String(logo)),
+                            test::readFile(QStringLiteral(QUARLO_PROGRAM_DIR "/pictures")
+                                           + QLatin1String(logo)));
     }
 
     void choose(const char* item)
