@@ -85,13 +85,9 @@ public:
     void setCursorPosition(int position) override { box()->setCursorPosition(position); }
     QString text(int start, int end) const override
     {
-        const QString& all = box()->shownText();
-        if (end < 0 || end > all.size())
-            end = int(all.size());
-        start = std::clamp(start, 0, end);
-        return all.mid(start, end - start);
+        return box()->shownText(start, end < 0 ? characterCount() : end);
     }
-    int characterCount() const override { return int(box()->shownText().size()); }
+    int characterCount() const override { return box()->shownLength(); }
     QRect characterRect(int offset) const override
     {
         const QRect inViewport = box()->characterRect(offset);
@@ -125,12 +121,6 @@ QAccessibleInterface* accessibleFactory(const QString& className, QObject* objec
     return nullptr;
 }
 
-// The rules' line breaks made the box's one: CR LF, lone CR and lone LF all break.
-QString shown(QString text)
-{
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-}
-
 }  // namespace
 
 HistoryBox::HistoryBox(QWidget* parent)
@@ -156,15 +146,16 @@ HistoryBox::~HistoryBox() = default;
 void HistoryBox::setText(const QString& text)
 {
     m_text = text;
-    m_shown = shown(text);
     m_starts.assign(1, 0);
+    m_rawStarts.assign(1, 0);
+    m_length = 0;
     indexLines(0);
     m_cursor = m_anchor = 0;
     verticalScrollBar()->setValue(0);
     updateScrollRange();
     viewport()->update();
     if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent event(this, 0, QString(), m_shown);
+        QAccessibleTextUpdateEvent event(this, 0, QString(), shownText());
         QAccessible::updateAccessibility(&event);
     }
     Q_EMIT changed();
@@ -172,26 +163,68 @@ void HistoryBox::setText(const QString& text)
 
 void HistoryBox::append(const QString& piece)
 {
-    // A CR already shown as a line break may be followed by its LF in this piece.
-    const QString added = shown(m_text.endsWith(u'\r') && piece.startsWith(u'\n') ? piece.mid(1) : piece);
+    const int from = m_length;
+    qsizetype raw = m_text.size();
+    // A CR already shown as a line break may be followed by its LF in this piece:
+    // the two make one break, and the last line starts one character later.
+    if (m_text.endsWith(u'\r') && piece.startsWith(u'\n')) {
+        ++m_rawStarts.back();
+        ++raw;
+    }
     m_text += piece;
-    const int from = int(m_shown.size());
-    m_shown += added;
-    indexLines(from);
+    indexLines(raw);
     updateScrollRange();
     viewport()->update();
-    if (QAccessible::isActive() && !added.isEmpty()) {
-        QAccessibleTextInsertEvent event(this, from, added);
+    if (QAccessible::isActive() && m_length > from) {
+        QAccessibleTextInsertEvent event(this, from, shownText(from, m_length));
         QAccessible::updateAccessibility(&event);
     }
     Q_EMIT changed();
 }
 
-void HistoryBox::indexLines(int fromPosition)
+void HistoryBox::indexLines(qsizetype from)
 {
-    for (qsizetype at = m_shown.indexOf(u'\n', fromPosition); at >= 0;
-         at = m_shown.indexOf(u'\n', at + 1))
-        m_starts.push_back(int(at + 1));
+    // The shown length so far counts the last line up to the end of the old text.
+    const qsizetype size = m_text.size();
+    const QChar* text = m_text.constData();
+    qsizetype lineStart = m_rawStarts.back();
+    for (qsizetype at = from; at < size; ++at) {
+        const char16_t c = text[at].unicode();
+        if (c != u'\r' && c != u'\n')
+            continue;
+        const qsizetype next = c == u'\r' && at + 1 < size && text[at + 1] == u'\n' ? at + 2 : at + 1;
+        const int lineEnd = m_starts.back() + int(at - lineStart);
+        m_starts.push_back(lineEnd + 1);
+        m_rawStarts.push_back(int(next));
+        lineStart = next;
+        at = next - 1;
+    }
+    m_length = m_starts.back() + int(size - lineStart);
+}
+
+QString HistoryBox::lineText(int line) const
+{
+    return m_text.mid(m_rawStarts[size_t(line)], lineEnd(line) - m_starts[size_t(line)]);
+}
+
+QString HistoryBox::shownText(int from, int to) const
+{
+    from = std::clamp(from, 0, m_length);
+    to = std::clamp(to, from, m_length);
+    QString out;
+    out.reserve(to - from);
+    for (int line = lineOf(from); line < lineCount() && m_starts[size_t(line)] <= to; ++line) {
+        const int start = m_starts[size_t(line)];
+        const int end = lineEnd(line);
+        const int a = std::max(from, start);
+        const int b = std::min(to, end);
+        if (b > a)
+            out += QStringView(m_text).mid(m_rawStarts[size_t(line)] + (a - start), b - a);
+        // The line's break stands at the shown position just after its text.
+        if (line + 1 < lineCount() && end >= from && end < to)
+            out += u'\n';
+    }
+    return out;
 }
 
 int HistoryBox::lineOf(int position) const
@@ -201,7 +234,7 @@ int HistoryBox::lineOf(int position) const
 
 int HistoryBox::lineEnd(int line) const
 {
-    return line + 1 < lineCount() ? m_starts[size_t(line) + 1] - 1 : int(m_shown.size());
+    return line + 1 < lineCount() ? m_starts[size_t(line) + 1] - 1 : m_length;
 }
 
 int HistoryBox::textWidth() const
@@ -211,8 +244,7 @@ int HistoryBox::textWidth() const
 
 void HistoryBox::layOut(int line, QTextLayout& layout) const
 {
-    const int start = m_starts[size_t(line)];
-    layout.setText(m_shown.mid(start, lineEnd(line) - start));
+    layout.setText(lineText(line));
     layout.setFont(font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -235,7 +267,7 @@ int HistoryBox::lineHeight(int line) const
     const int start = m_starts[size_t(line)];
     const int length = lineEnd(line) - start;
     if (length * metrics.maxWidth() <= textWidth()
-        || metrics.horizontalAdvance(m_shown.mid(start, length)) <= textWidth())
+        || metrics.horizontalAdvance(lineText(line)) <= textWidth())
         return metrics.height();
     QTextLayout layout;
     layOut(line, layout);
@@ -274,7 +306,7 @@ void HistoryBox::resizeEvent(QResizeEvent* event)
     QAbstractScrollArea::resizeEvent(event);
     updateScrollRange();
     // The box gets its real size when it first shows: a caret at the end stays in view.
-    if (m_cursor == int(m_shown.size()))
+    if (m_cursor == m_length)
         ensureVisible(m_cursor);
 }
 
@@ -324,7 +356,7 @@ void HistoryBox::paintEvent(QPaintEvent*)
 
 QRect HistoryBox::characterRect(int position) const
 {
-    const int target = lineOf(std::clamp(position, 0, int(m_shown.size())));
+    const int target = lineOf(std::clamp(position, 0, m_length));
     qreal y = kMargin;
     for (int line = verticalScrollBar()->value(); line < lineCount() && y < viewport()->height();
          ++line) {
@@ -366,12 +398,12 @@ int HistoryBox::positionAt(QPoint point) const
         }
         y += height;
     }
-    return int(m_shown.size());
+    return m_length;
 }
 
 void HistoryBox::ensureVisible(int position)
 {
-    const int line = lineOf(std::clamp(position, 0, int(m_shown.size())));
+    const int line = lineOf(std::clamp(position, 0, m_length));
     QScrollBar* bar = verticalScrollBar();
     if (line < bar->value()) {
         bar->setValue(line);
@@ -396,7 +428,7 @@ void HistoryBox::ensureVisible(int position)
 
 void HistoryBox::setCursorPosition(int position, bool keepAnchor)
 {
-    position = std::clamp(position, 0, int(m_shown.size()));
+    position = std::clamp(position, 0, m_length);
     const bool hadSelection = hasSelection();
     m_cursor = position;
     if (!keepAnchor)
@@ -421,13 +453,13 @@ void HistoryBox::selectionChanged()
 
 QString HistoryBox::selectedText() const
 {
-    return m_shown.mid(selectionStart(), selectionEnd() - selectionStart());
+    return shownText(selectionStart(), selectionEnd());
 }
 
 void HistoryBox::selectAll()
 {
     m_anchor = 0;
-    setCursorPosition(int(m_shown.size()), true);
+    setCursorPosition(m_length, true);
 }
 
 void HistoryBox::copy() const
@@ -455,7 +487,7 @@ int HistoryBox::moved(QKeyEvent* event) const
     if (is(QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord)) {
         if (m_cursor == end)
             return m_cursor + 1;
-        QTextBoundaryFinder words(QTextBoundaryFinder::Word, m_shown.mid(start, end - start));
+        QTextBoundaryFinder words(QTextBoundaryFinder::Word, lineText(line));
         words.setPosition(m_cursor - start);
         const qsizetype next = words.toNextBoundary();
         return next < 0 ? end : start + int(next);
@@ -463,7 +495,7 @@ int HistoryBox::moved(QKeyEvent* event) const
     if (is(QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord)) {
         if (m_cursor == start)
             return m_cursor - 1;
-        QTextBoundaryFinder words(QTextBoundaryFinder::Word, m_shown.mid(start, end - start));
+        QTextBoundaryFinder words(QTextBoundaryFinder::Word, lineText(line));
         words.setPosition(m_cursor - start);
         const qsizetype previous = words.toPreviousBoundary();
         return previous < 0 ? start : start + int(previous);
@@ -484,7 +516,7 @@ int HistoryBox::moved(QKeyEvent* event) const
     if (is(QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument))
         return 0;
     if (is(QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument))
-        return int(m_shown.size());
+        return m_length;
     const bool down = is(QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine);
     const bool up = is(QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine);
     const bool pageDown = is(QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage);
@@ -516,7 +548,7 @@ int HistoryBox::moved(QKeyEvent* event) const
     }
     // Past the first or the last row, the caret goes to the very start or end.
     if (!movedAtAll)
-        return direction > 0 ? int(m_shown.size()) : 0;
+        return direction > 0 ? m_length : 0;
     return m_starts[size_t(target)] + current->lineAt(rowIndex).xToCursor(x);
 }
 
@@ -583,7 +615,7 @@ void HistoryBox::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     const int line = lineOf(at);
     const int start = m_starts[size_t(line)];
-    const QString text = m_shown.mid(start, lineEnd(line) - start);
+    const QString text = lineText(line);
     QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
     words.setPosition(at - start);
     const qsizetype from = words.isAtBoundary() && (words.boundaryReasons() & QTextBoundaryFinder::StartOfItem)

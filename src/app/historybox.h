@@ -12,8 +12,8 @@ class QTextLayout;
 namespace quarlo {
 
 // The history box: read-only, selectable with the mouse and the keyboard, copied
-// with Ctrl+C, scrolled by whole lines. It keeps the text once, with one line break
-// character per break, and an index of where each line starts; only the lines on
+// with Ctrl+C, scrolled by whole lines. It keeps the text as given (shared with the
+// caller's copy) and an index of where each line starts; only the lines on
 // screen are ever laid out, so a history of tens of thousands of lines costs no more
 // to show than a short one. Screen readers read the whole text through its
 // accessible text interface.
@@ -30,8 +30,11 @@ public:
     void append(const QString& piece);
     const QString& text() const { return m_text; }
 
-    // The text as shown, "\n" for each line break; positions below count in it.
-    const QString& shownText() const { return m_shown; }
+    // The text as shown, "\n" for each line break, made when asked for; positions
+    // below count in it.
+    QString shownText() const { return shownText(0, m_length); }
+    QString shownText(int from, int to) const;
+    int shownLength() const { return m_length; }
     int cursorPosition() const { return m_cursor; }
     void setCursorPosition(int position, bool keepAnchor = false);
     bool hasSelection() const { return m_anchor != m_cursor; }
@@ -76,14 +79,19 @@ private:
     // The first line from which the last lines fill the viewport.
     int lastTop() const;
     void updateScrollRange();
-    void indexLines(int fromPosition);
+    // Indexes the lines of the text from its raw position `from` on.
+    void indexLines(qsizetype from);
+    QString lineText(int line) const;
     // One step of the caret for a key; -1 when the key is not a move.
     int moved(QKeyEvent* event) const;
     void selectionChanged();
 
+    // The text as given; where each line starts, as shown and in the text; the
+    // length as shown. Nothing else grows with the text.
     QString m_text;
-    QString m_shown;
     std::vector<int> m_starts{0};
+    std::vector<int> m_rawStarts{0};
+    int m_length = 0;
     int m_cursor = 0;
     int m_anchor = 0;
     bool m_selecting = false;

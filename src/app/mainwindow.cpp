@@ -297,7 +297,7 @@ void MainWindow::levelItem_Click(int index)
 void MainWindow::Text1_Change()
 {
     trap(proc::Text1_Change, [this] {
-        m_text1->setCursorPosition(int(m_text1->shownText().size()));
+        m_text1->setCursorPosition(m_text1->shownLength());
         m_text1->ensureVisible(m_text1->cursorPosition());
     });
 }

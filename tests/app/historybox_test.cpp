@@ -23,7 +23,7 @@ protected:
     }
     void toEnd()
     {
-        box.setCursorPosition(int(box.shownText().size()));
+        box.setCursorPosition(box.shownLength());
         box.ensureVisible(box.cursorPosition());
     }
     HistoryBox box;
@@ -40,6 +40,8 @@ TEST_F(HistoryBoxTest, EveryKindOfLineBreakShowsAsOne)
         {QStringLiteral("a\rb\nc"), QString(), QStringLiteral("a\nb\nc")},
         {QStringLiteral("a\r"), QStringLiteral("\nb"), QStringLiteral("a\nb")},
         {QStringLiteral("a"), QStringLiteral("\r\n1 x\r\n2 y"), QStringLiteral("a\n1 x\n2 y")},
+        {QStringLiteral("a\r"), QStringLiteral("b\n"), QStringLiteral("a\nb\n")},
+        {QStringLiteral("\r\n\r\n"), QStringLiteral("\r"), QStringLiteral("\n\n\n")},
         {QString(), QString(), QString()},
     };
     for (const Case& c : cases) {
@@ -101,10 +103,16 @@ TEST_F(HistoryBoxTest, ALongHistoryScrollsToItsLastLineAndReadsWhole)
     QAccessibleTextInterface* readable = accessible->textInterface();
     ASSERT_NE(readable, nullptr);
     EXPECT_EQ(readable->text(0, -1), box.shownText());
-    EXPECT_EQ(readable->characterCount(), box.shownText().size());
-    EXPECT_EQ(readable->cursorPosition(), box.shownText().size());
+    EXPECT_EQ(readable->characterCount(), box.shownLength());
+    EXPECT_EQ(readable->cursorPosition(), box.shownLength());
     readable->setSelection(0, 0, 9);
     EXPECT_EQ(box.selectedText(), QStringLiteral("Bienvenue"));
+    // Pieces across line breaks read as the whole text does.
+    const QString whole = box.shownText();
+    for (auto [from, to] : {std::pair{5, 40}, {9, 10}, {10, 10}, {0, 1}, {int(whole.size()) - 3, -1}}) {
+        SCOPED_TRACE(from);
+        EXPECT_EQ(readable->text(from, to), whole.mid(from, to < 0 ? -1 : to - from));
+    }
 }
 
 TEST_F(HistoryBoxTest, ALongLineWrapsAndStaysInView)
@@ -113,7 +121,7 @@ TEST_F(HistoryBoxTest, ALongLineWrapsAndStaysInView)
                 + QStringLiteral("a rather long line of words that cannot fit the box ").repeated(8));
     toEnd();
     const QRect first = box.characterRect(6);
-    const QRect last = box.characterRect(int(box.shownText().size()) - 1);
+    const QRect last = box.characterRect(box.shownLength() - 1);
     ASSERT_FALSE(last.isEmpty());
     EXPECT_GT(last.top(), first.isEmpty() ? 0 : first.top()) << "wrapped onto further rows";
     EXPECT_LE(last.bottom(), box.viewport()->height());

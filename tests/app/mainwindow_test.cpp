@@ -241,7 +241,7 @@ TEST_F(MainWindowTest, TheCaretFollowsTheEndOfTheHistory)
     for (int i = 0; i < 30; ++i)
         guess(QStringLiteral("1"));
     auto* text1 = child<HistoryBox>("Text1");
-    EXPECT_EQ(text1->cursorPosition(), text1->shownText().size());
+    EXPECT_EQ(text1->cursorPosition(), text1->shownLength());
     EXPECT_FALSE(text1->hasSelection());
     EXPECT_FALSE(text1->characterRect(text1->cursorPosition()).isEmpty()) << "the last line shows";
 }

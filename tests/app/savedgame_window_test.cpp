@@ -179,7 +179,7 @@ TEST_F(SavedGameWindowTest, SaveThenOpenGivesBackTheGameAndPlayGoesOn)
     EXPECT_TRUE(item("newgame1")->isEnabled());
     EXPECT_TRUE(item("Sauvegarder")->isEnabled());
     auto* text1 = window->findChild<HistoryBox*>(QStringLiteral("Text1"));
-    EXPECT_EQ(text1->cursorPosition(), text1->shownText().size());
+    EXPECT_EQ(text1->cursorPosition(), text1->shownLength());
     EXPECT_TRUE(modal.boxes.isEmpty());
 
     guess(QStringLiteral("500"));
