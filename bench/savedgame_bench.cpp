@@ -70,7 +70,7 @@ int main(int argc, char** argv)
                 static_cast<long long>(QFileInfo(path).size()), kRounds);
     std::printf("  OpenGame: %8.2f ms   cat: %8.2f ms   ratio %.1f\n", openMs, catMs, openMs / catMs);
     std::printf("  of which reading and checking the file: %.2f ms (ratio to cat %.1f);"
-                " the rest is the history box laying out its lines\n",
+                " the rest is the main window and its history box\n",
                 readMs, readMs / catMs);
     return 0;
 }
