@@ -1,58 +1,83 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Vexa
-// Throughput of Download against `curl -o` for the same 50 MB body from a local server.
-#include "support/httpserver.h"
+// Download against `curl -o` for the same 50 MB body from a local server: wall time
+// and the CPU time of the fetching process. The server is a process of its own
+// (python3 -m http.server), so that its work counts for neither.
 #include "update/download.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 constexpr qint64 kBodySize = 50LL * 1000 * 1000;
 constexpr int kRounds = 5;
 
-// Seconds of each successful round; a failed round is reported and left out.
-std::vector<double> timeRounds(const char* name, const QString& target,
-                               const std::function<bool()>& fetch)
+struct Round {
+    double wall;
+    double cpu;
+};
+
+double cpuSeconds(int who)
 {
-    std::vector<double> seconds;
+    rusage usage{};
+    ::getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Each successful round; a failed round is reported and left out. `who` says whose
+// CPU time is the fetcher's: this process, or its ended children.
+std::vector<Round> timeRounds(const char* name, const QString& target, int who,
+                              const std::function<bool()>& fetch)
+{
+    std::vector<Round> rounds;
     for (int round = 0; round < kRounds; ++round) {
         QFile::remove(target);
+        const double cpuBefore = cpuSeconds(who);
         QElapsedTimer timer;
         timer.start();
         const bool ok = fetch();
-        const double elapsed = timer.nsecsElapsed() / 1e9;
+        const double wall = timer.nsecsElapsed() / 1e9;
+        const double cpu = cpuSeconds(who) - cpuBefore;
         if (ok && QFileInfo(target).size() == kBodySize)
-            seconds.push_back(elapsed);
+            rounds.push_back({wall, cpu});
         else
             std::printf("%s: round %d failed\n", name, round + 1);
     }
-    std::sort(seconds.begin(), seconds.end());
-    return seconds;
+    return rounds;
 }
 
-double megabytesPerSecond(double seconds)
+double median(std::vector<Round> rounds, double Round::*field)
 {
-    return kBodySize / 1e6 / seconds;
+    std::sort(rounds.begin(), rounds.end(),
+              [field](const Round& a, const Round& b) { return a.*field < b.*field; });
+    return rounds[rounds.size() / 2].*field;
 }
 
-void print(const char* name, const std::vector<double>& seconds)
+bool serverUp(quint16 port)
 {
-    if (seconds.empty())
-        return;
-    const double median = seconds[seconds.size() / 2];
-    std::printf("%-9s best %7.3f s = %7.1f MB/s   median %7.3f s = %7.1f MB/s\n", name,
-                seconds.front(), megabytesPerSecond(seconds.front()), median,
-                megabytesPerSecond(median));
+    for (int i = 0; i < 100; ++i) {
+        QTcpSocket probe;
+        probe.connectToHost(QStringLiteral("127.0.0.1"), port);
+        if (probe.waitForConnected(100))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
 }
 
 }  // namespace
@@ -60,28 +85,48 @@ void print(const char* name, const std::vector<double>& seconds)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QByteArray body(kBodySize, '\0');
-    for (qint64 i = 0; i < kBodySize; ++i)
-        body[i] = char((i * 131 + i / 4096) & 0xff);
-
-    quarlo::test::HttpServer server;
-    server.on("/big.bin", quarlo::test::HttpReply::ok(body));
-    const QString url = server.url(QStringLiteral("/big.bin"));
+    QTemporaryDir served;
     QTemporaryDir dir;
+    {
+        QByteArray body(kBodySize, '\0');
+        for (qint64 i = 0; i < kBodySize; ++i)
+            body[i] = char((i * 131 + i / 4096) & 0xff);
+        QFile file(served.filePath(QStringLiteral("big.bin")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(body) != kBodySize)
+            return 1;
+    }
+    const quint16 port = quint16(20000 + QCoreApplication::applicationPid() % 20000);
+    QProcess server;
+    server.setWorkingDirectory(served.path());
+    server.start(QStringLiteral("python3"), {QStringLiteral("-m"), QStringLiteral("http.server"),
+                                             QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
+                                             QString::number(port)});
+    if (!serverUp(port)) {
+        std::printf("the local server did not start\n");
+        return 1;
+    }
+    const QString url = QStringLiteral("http://127.0.0.1:%1/big.bin").arg(port);
     const QString target = dir.filePath(QStringLiteral("big.bin"));
 
-    std::printf("%lld bytes from %s, %d rounds each\n", kBodySize, qPrintable(url), kRounds);
-    const auto download = timeRounds("Download", target, [&] { return quarlo::Download(url, target); });
-    const auto curl = timeRounds("curl -o", target, [&] {
+    std::printf("%lld bytes from %s, median of %d rounds each\n", kBodySize, qPrintable(url), kRounds);
+    const auto download = timeRounds("Download", target, RUSAGE_SELF,
+                                     [&] { return quarlo::Download(url, target); });
+    const auto curl = timeRounds("curl -o", target, RUSAGE_CHILDREN, [&] {
         return QProcess::execute(QStringLiteral("curl"),
                                  {QStringLiteral("-s"), QStringLiteral("--noproxy"),
                                   QStringLiteral("*"), QStringLiteral("-o"), target, url})
             == 0;
     });
-    print("Download", download);
-    print("curl -o", curl);
-    if (!download.empty() && !curl.empty())
-        std::printf("ratio Download / curl (median throughput): %.2f\n",
-                    curl[curl.size() / 2] / download[download.size() / 2]);
-    return download.empty() || curl.empty() ? 1 : 0;
+    server.kill();
+    server.waitForFinished();
+    if (download.empty() || curl.empty())
+        return 1;
+    const double dWall = median(download, &Round::wall), cWall = median(curl, &Round::wall);
+    const double dCpu = median(download, &Round::cpu), cCpu = median(curl, &Round::cpu);
+    std::printf("  %-9s wall %7.3f s (%7.1f MB/s)   CPU %7.3f s\n", "Download", dWall,
+                kBodySize / 1e6 / dWall, dCpu);
+    std::printf("  %-9s wall %7.3f s (%7.1f MB/s)   CPU %7.3f s\n", "curl -o", cWall,
+                kBodySize / 1e6 / cWall, cCpu);
+    std::printf("  ratio Download / curl: wall %.2f   CPU %.2f\n", dWall / cWall, dCpu / cCpu);
+    return 0;
 }

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 // Opening a saved game with a 32767-line history through the real main window
 // (offscreen), against reading the same file with cat.
+// savedgame_bench FOLDER only writes that game as FOLDER/long.vqr and the same game
+// with an empty history as FOLDER/empty.vqr, for the start-up benchmark.
 #include "app/mainwindow.h"
 #include "persist/savedgame.h"
 
@@ -38,13 +40,19 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("long.vqr"));
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.path();
+    const QString path = folder + QStringLiteral("/long.vqr");
 
     // A game that has used every one of its 32767 tries.
     QString history = QStringLiteral("Bienvenue dans Quarlo !");
     for (int i = 1; i <= 32767; ++i)
         history += QStringLiteral("\r\n%1 est trop petit.").arg(i);
     quarlo::writeSavedGame(path, quarlo::SavedGame{99999, 100001, 32767, history});
+    if (argc > 1) {
+        quarlo::writeSavedGame(folder + QStringLiteral("/empty.vqr"),
+                               quarlo::SavedGame{99999, 100001, 32767, QString()});
+        return 0;
+    }
 
     quarlo::MainWindow window;
     constexpr int kRounds = 9;
@@ -62,7 +70,7 @@ int main(int argc, char** argv)
                 static_cast<long long>(QFileInfo(path).size()), kRounds);
     std::printf("  OpenGame: %8.2f ms   cat: %8.2f ms   ratio %.1f\n", openMs, catMs, openMs / catMs);
     std::printf("  of which reading and checking the file: %.2f ms (ratio to cat %.1f);"
-                " the rest is the history box laying out its lines\n",
+                " the rest is the main window and its history box\n",
                 readMs, readMs / catMs);
     return 0;
 }

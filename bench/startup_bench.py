@@ -1,18 +1,26 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 Vexa
-"""Start-up to the main window shown, and peak memory, of the game against a bare
-Qt main window with the same widgets, measured side by side in one run under Xvfb.
+"""Start-up of the game against a bare Qt main window with the same widgets, measured
+side by side in one run under Xvfb: time from the start to the window shown, to the
+end of the process once asked to end (SIGTERM), and peak memory (VmHWM).
 
-usage: startup_bench.py QUARLO_BINARY BARE_BINARY [RUNS]
-The game runs with a settings file that turns the update check off.
+usage: startup_bench.py QUARLO_BINARY BARE_BINARY SAVEDGAME_WRITER [RUNS]
+Cases: update check off; update check on against a local server; both again while a
+helper process holds about 20000 files open; a saved game of 32767 lines against the
+same game with an empty history, opened from the command line.
+SAVEDGAME_WRITER FOLDER writes long.vqr and empty.vqr into FOLDER.
 """
+import http.server
 import os
+import resource
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 
@@ -45,51 +53,154 @@ def peak_kib(pid):
     return 0
 
 
-def measure(binary, title, display, home):
+def measure(argv, title, display, home):
+    """(seconds to the window shown, seconds to the process ended, peak KiB)."""
     env = dict(os.environ, DISPLAY=display, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                XDG_RUNTIME_DIR=home, QT_QPA_PLATFORM="xcb")
+    for proxy in ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"):
+        env.pop(proxy, None)
     start = time.perf_counter()
-    proc = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
         while not window_shown(display, title):
             if proc.poll() is not None or time.perf_counter() - start > 30:
                 proc.kill()
-                raise RuntimeError("%s did not show its window: %s" % (binary, proc.communicate()[1][-2000:]))
-        elapsed = time.perf_counter() - start
+                raise RuntimeError("%s did not show its window: %s" % (argv[0], proc.communicate()[1][-2000:]))
+        shown = time.perf_counter() - start
         time.sleep(0.3)  # let the first paint settle before reading the peak
-        return elapsed, peak_kib(proc.pid)
+        peak = peak_kib(proc.pid)
+        asked = time.perf_counter()
+        proc.send_signal(signal.SIGTERM)
+        proc.wait(30)
+        ended = shown + time.perf_counter() - asked
+        return shown, ended, peak
     finally:
-        proc.kill()
+        if proc.poll() is None:
+            proc.kill()
         proc.wait()
 
 
+class VersionServer:
+    """The published version file, served on 127.0.0.1 by a thread of this script."""
+
+    def __init__(self, body):
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                self.send_response(200)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.url = "http://127.0.0.1:%d/latest.txt" % self.server.server_address[1]
+
+
+def program_copy(quarlo, folder, url):
+    """The program with its files in a folder of its own, its Update.cfg aimed at url."""
+    source = os.path.dirname(os.path.abspath(quarlo))
+    os.makedirs(folder)
+    shutil.copy2(quarlo, folder)
+    for name in os.listdir(source):
+        path = os.path.join(source, name)
+        if name in ("Langues", "pictures") and os.path.isdir(path):
+            shutil.copytree(path, os.path.join(folder, name))
+        elif os.path.isfile(path) and name.endswith((".cfg", ".txt", ".svg", ".png")) \
+                and name != "CMakeCache.txt":
+            shutil.copy2(path, folder)
+    with open(os.path.join(folder, "Update.cfg"), "wb") as f:
+        f.write(("url=%s\r\nfile=version.txt\r\n" % url).encode())
+    return os.path.join(folder, os.path.basename(quarlo))
+
+
+def hold_files(folder, count):
+    """A helper process that keeps `count` descriptors open until it is killed."""
+    path = os.path.join(folder, "held")
+    open(path, "wb").close()
+    code = ("import os,resource,sys\n"
+            "resource.setrlimit(resource.RLIMIT_NOFILE, (resource.getrlimit(resource.RLIMIT_NOFILE)[1],)*2)\n"
+            "fds=[os.open(sys.argv[1], os.O_RDONLY) for _ in range(int(sys.argv[2]))]\n"
+            "print(len(fds), flush=True)\nsys.stdin.read()\n")
+    helper = subprocess.Popen([sys.executable, "-c", code, path, str(count)], stdin=subprocess.PIPE,
+                              stdout=subprocess.PIPE)
+    opened = int(helper.stdout.readline())
+    return helper, opened
+
+
+def settings(home, update):
+    folder = os.path.join(home, ".config", "Vexa")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "Quarlo v2.ini"), "wb") as f:
+        f.write(b"[Vexa - Quarlo v2.0 - Config]\r\nLangue=Francais\r\nNiveau=11\r\n"
+                b"UpdateAtStart=" + (b"True" if update else b"False") + b"\r\n")
+
+
 def main():
-    quarlo, bare = sys.argv[1], sys.argv[2]
-    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 10
+    quarlo, bare, writer = sys.argv[1], sys.argv[2], sys.argv[3]
+    runs = int(sys.argv[4]) if len(sys.argv) > 4 else 10
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    files = min(20000, hard) - 64
     xvfb, display = start_xvfb()
-    home = tempfile.mkdtemp()
+    work = tempfile.mkdtemp()
+    homes = {"off": os.path.join(work, "off"), "on": os.path.join(work, "on")}
+    settings(homes["off"], False)
+    settings(homes["on"], True)
+    server = VersionServer(b"ver=1.0.0.0\r\n")
+    updating = program_copy(quarlo, os.path.join(work, "program"), server.url)
+    subprocess.run([writer, work], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    cases = [
+        ("game, update check off", [quarlo], "Quarlo", "off"),
+        ("bare Qt window", [bare], "Bare", "off"),
+        ("game, update check on (local server)", [updating], "Quarlo", "on"),
+        ("game, 32767-line saved game", [quarlo, os.path.join(work, "long.vqr")], "Quarlo", "off"),
+        ("game, same game, empty history", [quarlo, os.path.join(work, "empty.vqr")], "Quarlo", "off"),
+    ]
+    results = {}
     try:
-        settings = os.path.join(home, ".config", "Vexa")
-        os.makedirs(settings)
-        with open(os.path.join(settings, "Quarlo v2.ini"), "wb") as f:
-            f.write(b"[Vexa - Quarlo v2.0 - Config]\r\nLangue=Francais\r\nNiveau=11\r\n"
-                    b"UpdateAtStart=False\r\n")
-        results = {"game": [], "bare": []}
-        for _ in range(runs):  # interleaved, so both see the same machine
-            results["game"].append(measure(quarlo, "Quarlo", display, home))
-            results["bare"].append(measure(bare, "Bare", display, home))
+        for _ in range(runs):  # interleaved, so that all see the same machine
+            for name, argv, title, home in cases:
+                results.setdefault(name, []).append(measure(argv, title, display, homes[home]))
+        helper, opened = hold_files(work, files)
+        try:
+            for _ in range(runs):
+                for name, argv, title, home in cases[:3]:
+                    results.setdefault(name + ", %d files open" % opened, []).append(
+                        measure(argv, title, display, homes[home]))
+        finally:
+            helper.kill()
+            helper.wait()
     finally:
         xvfb.kill()
-        shutil.rmtree(home, ignore_errors=True)
+        server.server.shutdown()
+        shutil.rmtree(work, ignore_errors=True)
 
-    game_ms = statistics.median(t for t, _ in results["game"]) * 1000
-    bare_ms = statistics.median(t for t, _ in results["bare"]) * 1000
-    game_kib = statistics.median(m for _, m in results["game"])
-    bare_kib = statistics.median(m for _, m in results["bare"])
-    print("start-up to the main window shown (median of %d runs, update check off)" % runs)
-    print("  game: %7.1f ms   bare Qt window: %7.1f ms   ratio %.2f" % (game_ms, bare_ms, game_ms / bare_ms))
-    print("peak memory (VmHWM)")
-    print("  game: %7d KiB  bare Qt window: %7d KiB  ratio %.2f" % (game_kib, bare_kib, game_kib / bare_kib))
+    def med(name, i):
+        return statistics.median(r[i] for r in results[name])
+
+    def row(name, against):
+        shown, ended, peak = med(name, 0) * 1000, med(name, 1) * 1000, med(name, 2)
+        ref = (med(against, 0) * 1000, med(against, 1) * 1000, med(against, 2))
+        print("  %-58s %7.1f %6.2f  %7.1f %6.2f  %8d %6.2f  %+7.1f" % (
+            name, shown, shown / ref[0], ended, ended / ref[1], peak, peak / ref[2],
+            (peak - ref[2]) / 1024))
+
+    print("medians of %d runs; ratio against the reference row named above each group" % runs)
+    print("  %-58s %7s %6s  %7s %6s  %8s %6s  %7s" % ("", "shown", "ratio", "ended", "ratio",
+                                                       "peak KiB", "ratio", "+MiB"))
+    bare_name = "bare Qt window"
+    print(" against the bare Qt window")
+    for name in (bare_name, cases[0][0], cases[2][0]):
+        row(name, bare_name)
+    suffix = ", %d files open" % opened
+    print(" against the bare Qt window, %d files held open by another process" % opened)
+    for name in (bare_name + suffix, cases[0][0] + suffix, cases[2][0] + suffix):
+        row(name, bare_name + suffix)
+    print(" a saved game from the command line, against the same game with an empty history")
+    for name in (cases[4][0], cases[3][0]):
+        row(name, cases[4][0])
 
 
 if __name__ == "__main__":

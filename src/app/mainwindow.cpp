@@ -325,8 +325,8 @@ void MainWindow::levelItem_Click(int index)
 void MainWindow::Text1_Change()
 {
     trap(proc::Text1_Change, [this] {
-        m_text1->moveCursor(QTextCursor::End);
-        m_text1->ensureCursorVisible();
+        m_text1->setCursorPosition(m_text1->shownLength());
+        m_text1->ensureVisible(m_text1->cursorPosition());
     });
 }
 

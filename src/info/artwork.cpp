@@ -3,53 +3,72 @@
 #include "info/artwork.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QPainter>
-#include <QSvgRenderer>
+#include <QImage>
 
 namespace quarlo {
 namespace {
 
-QPixmap render(QSvgRenderer& picture, QSize size, qreal pixelRatio)
-{
-    QPixmap pixmap(size * pixelRatio);
-    pixmap.fill(Qt::transparent);
-    {
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        picture.render(&painter, QRectF(QPointF(0, 0), pixmap.size()));
-    }
-    pixmap.setDevicePixelRatio(pixelRatio);
-    return pixmap;
-}
+struct Picture {
+    QString path;
+    QSize size;
+};
 
-// A picture that is not there draws nothing, without the renderer's warning.
-bool load(QSvgRenderer& picture, const QString& programFolder, const QString& name)
+// The pictures named `<stem>-<w>x<h>.png` or, for square ones, `<stem>-<side>.png`,
+// with the size their names give.
+QList<Picture> pictures(const QString& programFolder, const QString& stem)
 {
-    const QString path = QDir(programFolder).filePath(name);
-    return QFileInfo::exists(path) && picture.load(path);
+    const QDir folder(QDir(programFolder).filePath(kPicturesFolder));
+    const QString prefix = stem + u'-';
+    const QString suffix = QStringLiteral(".png");
+    QList<Picture> found;
+    for (const QString& file : folder.entryList({prefix + u'*' + suffix}, QDir::Files)) {
+        const QStringView size =
+            QStringView(file).mid(prefix.size(), file.size() - prefix.size() - suffix.size());
+        const qsizetype x = size.indexOf(u'x');
+        bool wideOk = false;
+        bool highOk = true;
+        const int width = size.left(x).toInt(&wideOk);
+        const int height = x < 0 ? width : size.mid(x + 1).toInt(&highOk);
+        if (wideOk && highOk && width > 0 && height > 0)
+            found.append({folder.filePath(file), QSize(width, height)});
+    }
+    return found;
 }
 
 }  // namespace
 
 QIcon programIcon(const QString& programFolder)
 {
-    QSvgRenderer picture;
     QIcon icon;
-    if (!load(picture, programFolder, kIconFile))
-        return icon;
-    for (int side : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(render(picture, QSize(side, side), 1.0));
+    for (const Picture& picture : pictures(programFolder, QStringLiteral("quarlo")))
+        icon.addFile(picture.path, picture.size);
     return icon;
 }
 
 QPixmap logoPicture(const QString& programFolder, QSize size, qreal pixelRatio)
 {
-    QSvgRenderer picture;
-    if (!load(picture, programFolder, kLogoFile))
+    const QSize wanted = (QSizeF(size) * pixelRatio).toSize();
+    const Picture* best = nullptr;
+    const QList<Picture> logos = pictures(programFolder, QStringLiteral("logo"));
+    for (const Picture& logo : logos) {
+        const bool covers = logo.size.width() >= wanted.width() && logo.size.height() >= wanted.height();
+        const bool bestCovers = best && best->size.width() >= wanted.width()
+                                && best->size.height() >= wanted.height();
+        // The smallest that covers the box; failing that, the largest.
+        if (!best || (covers && (!bestCovers || logo.size.width() < best->size.width()))
+            || (!covers && !bestCovers && logo.size.width() > best->size.width()))
+            best = &logo;
+    }
+    if (!best)
         return {};
-    picture.setAspectRatioMode(Qt::IgnoreAspectRatio);
-    return render(picture, size, pixelRatio);
+    QImage image(best->path);
+    if (image.isNull())
+        return {};
+    if (image.size() != wanted)
+        image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(pixelRatio);
+    return pixmap;
 }
 
 }  // namespace quarlo

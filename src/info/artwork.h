@@ -9,17 +9,18 @@
 
 namespace quarlo {
 
-// File names of the pictures in the program's folder.
-inline const QString kIconFile = QStringLiteral("quarlo.svg");
-inline const QString kLogoFile = QStringLiteral("logo.svg");
+// The pictures lie ready drawn in this folder of the program's folder: the icon as
+// "quarlo-<side>.png", one file per size, and the logo as "logo-<w>x<h>.png".
+inline const QString kPicturesFolder = QStringLiteral("pictures");
 
-// The program's icon, drawn from the program folder's icon picture at the usual
-// icon sizes. A missing or unreadable picture gives a null icon.
+// The program's icon in every size found among the pictures. The files are read
+// only when a size is asked for. No picture gives a null icon.
 QIcon programIcon(const QString& programFolder);
 
-// The logo stretched over `size` logical pixels, drawn sharp for a screen with
-// `pixelRatio` device pixels per logical pixel. A missing or unreadable picture
-// gives a null pixmap.
+// The logo stretched over `size` logical pixels, sharp for a screen with
+// `pixelRatio` device pixels per logical pixel: the smallest logo picture that
+// covers it, scaled when its size is not the exact one. No readable picture gives a
+// null pixmap.
 QPixmap logoPicture(const QString& programFolder, QSize size, qreal pixelRatio);
 
 }  // namespace quarlo

@@ -61,9 +61,73 @@ bool holds(int procFd, pid_t pid, const struct stat& target)
     return false;
 }
 
+// Whether this process has the file open through one of its own descriptors.
+bool heldBySelf(const struct stat& target, int except)
+{
+    const int fdDir = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fdDir < 0)
+        return true;  // cannot tell: let the scan answer
+    Dir fds(::fdopendir(fdDir));
+    if (!fds) {
+        ::close(fdDir);
+        return true;
+    }
+    const int listing = ::dirfd(fds.get());
+    while (const dirent* entry = ::readdir(fds.get())) {
+        pid_t fd = -1;  // a descriptor number reads like a process number
+        struct stat st;
+        if (isProcessId(entry->d_name, fd) && fd != except
+            && fd != listing && ::fstat(fd, &st) == 0 && sameFile(st, target))
+            return true;
+    }
+    return false;
+}
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+};
+
 }  // namespace
 
+std::optional<bool> heldByLease(const QString& path)
+{
+    // Non-blocking, so that opening a pipe or a device cannot hang; read-only, so
+    // that our own open does not count as a writer.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;  // missing or out of reach: the scan tells which at no cost
+    FdCloser closer{fd};
+    struct stat target;
+    if (::fstat(fd, &target) != 0)
+        return std::nullopt;
+    if (S_ISDIR(target.st_mode))
+        return false;
+    if (!S_ISREG(target.st_mode))
+        return std::nullopt;
+    if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+        // Let go at once: an opener elsewhere would wait for us otherwise.
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        return false;
+    }
+    if (errno != EAGAIN && errno != EBUSY)
+        return std::nullopt;  // EACCES, EINVAL, ENOLCK: not ours to lease, or no leases here
+    // Refused. Our own other handles on the file are refused alike, so only a
+    // refusal with none of ours open speaks of another process.
+    if (heldBySelf(target, fd))
+        return std::nullopt;
+    return true;
+}
+
 bool heldByAnotherProcess(const QString& path)
+{
+    if (const std::optional<bool> answer = heldByLease(path))
+        return *answer;
+    return heldByScan(path);
+}
+
+bool heldByScan(const QString& path)
 {
     struct stat target;
     if (::stat(QFile::encodeName(path).constData(), &target) != 0 || S_ISDIR(target.st_mode))

@@ -4,6 +4,7 @@
 // press the try button, texts shown as written, what a screen reader hears, Qt's
 // own texts in the game's language, and the language of a first run.
 #include "app/commandline.h"
+#include "app/historybox.h"
 #include "app/mainwindow.h"
 #include "app/qtmodal.h"
 #include "info/colours.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -58,7 +58,7 @@ protected:
     }
     QLineEdit* entry() { return child<QLineEdit>("Text2"); }
     QPushButton* tryButton() { return child<QPushButton>("Command1"); }
-    QPlainTextEdit* history() { return child<QPlainTextEdit>("Text1"); }
+    HistoryBox* history() { return child<HistoryBox>("Text1"); }
 
     void showActive()
     {
@@ -120,7 +120,7 @@ TEST_F(DesktopUseTest, TextsThatLookLikeMarkupShowAsWritten)
     EXPECT_EQ(label->text(), QStringLiteral("<b>&Guess</b>:"));
     QTest::keyClicks(entry(), QStringLiteral("9"));
     QTest::mouseClick(tryButton(), Qt::LeftButton);
-    EXPECT_EQ(history()->toPlainText(), QStringLiteral("<h1>Intro</h1>\n9 <b>big</b>"));
+    EXPECT_EQ(history()->shownText(), QStringLiteral("<h1>Intro</h1>\n9 <b>big</b>"));
 
     // The real boxes too, whatever the prompt and title hold.
     const auto box = messageBoxFor(QStringLiteral("<i>Type</i>\r\n<a href=\"x\">file</a>.vqr"),
@@ -237,7 +237,7 @@ std::vector<std::pair<const char*, double>> contrasts(MainWindow& window)
         return contrastRatio(w->palette().color(fg), w->palette().color(bg));
     };
     auto* label = window.findChild<QLabel*>(QStringLiteral("Label1"));
-    auto* history = window.findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+    auto* history = window.findChild<HistoryBox*>(QStringLiteral("Text1"));
     auto* entry = window.findChild<QLineEdit*>(QStringLiteral("Text2"));
     auto* button = window.findChild<QPushButton*>(QStringLiteral("Command1"));
     QScrollBar* bar = history->verticalScrollBar();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Vexa
+#include "app/historybox.h"
 #include "app/mainwindow.h"
 #include "lang/langtext.h"
 #include "support/fixedrandom.h"
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -246,9 +246,10 @@ TEST_F(MainWindowTest, TheCaretFollowsTheEndOfTheHistory)
     window->main_Load();
     for (int i = 0; i < 30; ++i)
         guess(QStringLiteral("1"));
-    auto* text1 = child<QPlainTextEdit>("Text1");
-    EXPECT_EQ(text1->textCursor().position(), text1->document()->characterCount() - 1);
-    EXPECT_FALSE(text1->textCursor().hasSelection());
+    auto* text1 = child<HistoryBox>("Text1");
+    EXPECT_EQ(text1->cursorPosition(), text1->shownLength());
+    EXPECT_FALSE(text1->hasSelection());
+    EXPECT_FALSE(text1->characterRect(text1->cursorPosition()).isEmpty()) << "the last line shows";
 }
 
 }  // namespace

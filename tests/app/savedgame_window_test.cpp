@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 // Saving and opening games through the main window's File menu and command line.
 #include "app/commandline.h"
+#include "app/historybox.h"
 #include "app/mainwindow.h"
 #include "app/qtmodal.h"
 #include "persist/savedgame.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -184,8 +184,8 @@ TEST_F(SavedGameWindowTest, SaveThenOpenGivesBackTheGameAndPlayGoesOn)
     EXPECT_FALSE(item("a")->isChecked());
     EXPECT_TRUE(item("newgame1")->isEnabled());
     EXPECT_TRUE(item("Sauvegarder")->isEnabled());
-    auto* text1 = window->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
-    EXPECT_EQ(text1->textCursor().position(), text1->document()->characterCount() - 1);
+    auto* text1 = window->findChild<HistoryBox*>(QStringLiteral("Text1"));
+    EXPECT_EQ(text1->cursorPosition(), text1->shownLength());
     EXPECT_TRUE(modal.boxes.isEmpty());
 
     modal.answer(box::kAnswerOk);  // the win box

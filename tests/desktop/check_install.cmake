@@ -17,6 +17,10 @@ foreach(file IN ITEMS
     lib/quarlo/Langues/English.lng
     lib/quarlo/quarlo.svg
     lib/quarlo/logo.svg
+    lib/quarlo/pictures/quarlo-32.png
+    lib/quarlo/pictures/logo-150x112.png
+    share/icons/hicolor/48x48/apps/${APP_ID}.png
+    share/icons/hicolor/256x256/apps/${APP_ID}.png
     share/applications/${APP_ID}.desktop
     share/icons/hicolor/scalable/apps/${APP_ID}.svg
     share/mime/packages/${APP_ID}.xml

@@ -2,6 +2,9 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "info/artwork.h"
 
+#include "support/fixtures.h"
+
+#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -10,14 +13,15 @@
 namespace quarlo {
 namespace {
 
-const QString kShipped = QStringLiteral(QUARLO_SOURCE_DATA_DIR);
+// The pictures drawn by the build beside the built program.
+const QString kShipped = QStringLiteral(QUARLO_PROGRAM_DIR);
 
 TEST(Artwork, TheIconComesInEveryUsualSize)
 {
     const QIcon icon = programIcon(kShipped);
     ASSERT_FALSE(icon.isNull());
     const QList<QSize> sizes = icon.availableSizes();
-    for (int side : {16, 32, 48, 256}) {
+    for (int side : {16, 24, 32, 48, 64, 128, 256}) {
         SCOPED_TRACE(side);
         EXPECT_TRUE(sizes.contains(QSize(side, side)));
     }
@@ -28,12 +32,12 @@ TEST(Artwork, TheIconComesInEveryUsualSize)
 
 TEST(Artwork, TheLogoFillsTheBoxItIsGiven)
 {
-    for (qreal ratio : {1.0, 2.0}) {
+    for (qreal ratio : {1.0, 1.5, 2.0, 3.0}) {
         SCOPED_TRACE(ratio);
         const QPixmap logo = logoPicture(kShipped, QSize(150, 112), ratio);
         ASSERT_FALSE(logo.isNull());
         EXPECT_EQ(logo.deviceIndependentSize().toSize(), QSize(150, 112));
-        EXPECT_EQ(logo.size(), QSize(150, 112) * ratio);
+        EXPECT_EQ(logo.size(), (QSizeF(150, 112) * ratio).toSize());
         const QImage image = logo.toImage();
         // Stretched over the whole box: the picture reaches its edges.
         EXPECT_GT(qAlpha(image.pixel(image.width() / 2, 2)), 0);
@@ -41,11 +45,20 @@ TEST(Artwork, TheLogoFillsTheBoxItIsGiven)
     }
 }
 
-TEST(Artwork, MissingPicturesGiveNothing)
+TEST(Artwork, MissingOrStrayPicturesGiveNothing)
 {
     QTemporaryDir empty;
     EXPECT_TRUE(programIcon(empty.path()).isNull());
     EXPECT_TRUE(logoPicture(empty.path(), QSize(150, 112), 1.0).isNull());
+
+    // Names without a size, and a logo that is no picture.
+    QTemporaryDir stray;
+    ASSERT_TRUE(QDir(stray.path()).mkdir(kPicturesFolder));
+    const QDir pictures(QDir(stray.path()).filePath(kPicturesFolder));
+    for (const char* name : {"quarlo-.png", "quarlo-big.png", "quarlo-0.png", "logo-150x112.png"})
+        test::writeFile(pictures.filePath(QString::fromLatin1(name)), "not a picture");
+    EXPECT_TRUE(programIcon(stray.path()).isNull());
+    EXPECT_TRUE(logoPicture(stray.path(), QSize(150, 112), 1.0).isNull());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "app/mainwindow.h"
 #include "info/apropos2.h"
+#include "info/artwork.h"
 #include "info/colours.h"
 #include "info/regles1.h"
 #include "lang/langtext.h"
@@ -14,6 +15,7 @@
 #include <QFontDatabase>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -33,8 +35,11 @@ protected:
         folder.addShippedLanguage(QStringLiteral("English"));
         folder.addShippedLanguage(QStringLiteral("Francais"));
         folder.selectLanguage(QStringLiteral("English"));
-        test::writeFile(folder.file(QStringLiteral("logo.svg")),
-                        test::readFile(QStringLiteral(QUARLO_SOURCE_DATA_DIR "/logo.svg")));
+        QDir(folder.path()).mkdir(kPicturesFolder);
+        for (const char* logo : {"/logo-150x112.png", "/logo-300x224.png"})
+            test::writeFile(folder.file(kPicturesFolder + QLatin1String(logo)),
+                            test::readFile(QStringLiteral(QUARLO_PROGRAM_DIR "/pictures")
+                                           + QLatin1String(logo)));
     }
 
     void choose(const char* item)

@@ -2,14 +2,18 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "support/fixtures.h"
 
-#include <QPlainTextEdit>
+#include <QAccessible>
+#include <QWidget>
 
 namespace quarlo::test {
 
+// Read as a screen reader reads it, whatever kind of box shows it.
 QString shownHistory(const QWidget& mainWindow)
 {
-    const auto* box = mainWindow.findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
-    return box ? box->toPlainText() : QStringLiteral("<no history box>");
+    auto* box = mainWindow.findChild<QWidget*>(QStringLiteral("Text1"));
+    QAccessibleInterface* accessible = box ? QAccessible::queryAccessibleInterface(box) : nullptr;
+    QAccessibleTextInterface* text = accessible ? accessible->textInterface() : nullptr;
+    return text ? text->text(0, text->characterCount()) : QStringLiteral("<no history box>");
 }
 
 }  // namespace quarlo::test
