@@ -45,6 +45,23 @@ double levelFrom(const QString& line)
     return line.trimmed().startsWith(u'-') ? -largest : largest;
 }
 
+// The history lines as the history shows them: the final line end dropped, and every
+// line ending in CR LF, also one that ended at a CR alone.
+QByteArray historyBytes(QByteArray rest)
+{
+    if (rest.endsWith("\r\n"))
+        rest.chop(2);
+    else if (rest.endsWith(kCr))
+        rest.chop(1);
+    qsizetype lone = rest.indexOf(kCr);
+    while (lone >= 0) {
+        if (lone + 1 >= rest.size() || rest[lone + 1] != '\n')
+            rest.insert(lone + 1, '\n');
+        lone = rest.indexOf(kCr, lone + 2);
+    }
+    return rest;
+}
+
 // The count is a signed 16-bit number: halves go to the even neighbour.
 qint16 triesFrom(const QString& line)
 {
@@ -94,21 +111,30 @@ QByteArray savedGameBytes(const SavedGame& game)
 
 SavedGame parseSavedGame(const QByteArray& bytes)
 {
-    const QList<QByteArray> lines = crLines(bytes);
-    bool eightBit = false;
-    decode8Bit(bytes, &eightBit);
-    auto line = [&lines, eightBit](qsizetype i) {
-        if (i >= lines.size())
+    const bool eightBit = !QUtf8StringView(bytes).isValidUtf8();
+    // The three number lines one by one; the history, which may hold tens of
+    // thousands of lines, in one piece.
+    qsizetype pos = 0;
+    auto line = [&bytes, &pos, eightBit] {
+        if (pos >= bytes.size())
             throw Failure(err::kInputPastEnd);
-        return decodeAs(lines[i], eightBit);
+        qsizetype end = bytes.indexOf(kCr, pos);
+        if (end < 0)
+            end = bytes.size();
+        const QString text = decodeAs(bytes.sliced(pos, end - pos), eightBit);
+        pos = end + 1;
+        if (pos < bytes.size() && bytes[pos] == '\n')
+            ++pos;
+        return text;
     };
-    const QString scrambled = line(0);
+    const QString scrambled = line();
     SavedGame game;
-    game.level = levelFrom(line(1));
-    game.tries = triesFrom(line(2));
-    line(3);
+    game.level = levelFrom(line());
+    game.tries = triesFrom(line());
+    if (pos >= bytes.size())
+        throw Failure(err::kInputPastEnd);
     // Every history line counts, also after an empty first one.
-    game.history = decodeAs(lines.mid(3).join("\r\n"), eightBit);
+    game.history = decodeAs(historyBytes(bytes.sliced(pos)), eightBit);
     game.eightBit = eightBit;
     game.secret = strictNumber(unscrambleDigits(scrambled).trimmed());
     return game;
