@@ -259,25 +259,13 @@ TEST(Contrast, TheMainWindowReadsWellInLightAndDarkThemes)
     test::ScriptedModal modal;
     folder.addShippedLanguage(QStringLiteral("English"));
     folder.selectLanguage(QStringLiteral("English"));
-    QStyle* const previousStyle = QApplication::style();
-    const QString previous = previousStyle->name();
-    for (const char* theme : {"Fusion", "Adwaita", "Adwaita-Dark"}) {
-        SCOPED_TRACE(theme);
-        QStyle* style = QStyleFactory::create(QString::fromLatin1(theme));
-        if (!style) {
-            ADD_FAILURE() << theme << " is not installed (package adwaita-qt6)";
-            continue;
-        }
-        QApplication::setStyle(style);
-        QApplication::setPalette(style->standardPalette());
+    test::forEachTheme([] {
         MainWindow window;
         window.langues();
         EXPECT_EQ(window.centralWidget()->palette().color(QPalette::Window), QColor(0, 128, 0));
         for (const auto& [what, ratio] : contrasts(window))
             EXPECT_GE(ratio, kReadableContrast) << what;
-    }
-    QApplication::setStyle(QStyleFactory::create(previous));
-    QApplication::setPalette(QApplication::style()->standardPalette());
+    });
     LanguageFile.clear();
 }
 

@@ -277,17 +277,7 @@ TEST_F(InfoWindowsTest, WindowsSayTheirRoleAndShowTextsAsWritten)
 TEST(AboutContrast, TheLabelsReadWellInLightAndDarkThemes)
 {
     test::ProgramFolder folder;
-    QStyle* const previous = QApplication::style();
-    const QString previousName = previous->name();
-    for (const char* theme : {"Fusion", "Adwaita", "Adwaita-Dark"}) {
-        SCOPED_TRACE(theme);
-        QStyle* style = QStyleFactory::create(QString::fromLatin1(theme));
-        if (!style) {
-            ADD_FAILURE() << theme << " is not installed (package adwaita-qt6)";
-            continue;
-        }
-        QApplication::setStyle(style);
-        QApplication::setPalette(style->standardPalette());
+    test::forEachTheme([&folder] {
         Apropos2 about(folder.path());
         for (QLabel* label : about.findChildren<QLabel*>()) {
             const QPalette colours = label->palette();
@@ -296,9 +286,7 @@ TEST(AboutContrast, TheLabelsReadWellInLightAndDarkThemes)
                       kReadableContrast)
                 << label->objectName().toStdString();
         }
-    }
-    QApplication::setStyle(QStyleFactory::create(previousName));
-    QApplication::setPalette(QApplication::style()->standardPalette());
+    });
 }
 
 TEST(ReadableOn, KeepsAReadableColourAndShadesAnotherTheRightWay)

@@ -25,18 +25,7 @@ namespace {
 
 using test::failureOf;
 
-const QByteArray kDefaultFile =
-    "# Quarlo v2. Configuration\r\n"
-    "# Copyright (C) 2026 Vexa. License: GPL-3.0-or-later.\r\n"
-    "# https://vexa.example/\r\n"
-    "#\r\n"
-    "# please do not edit.\r\n"
-    "\r\n"
-    "[Vexa - Quarlo v2.0 - Config]\r\n"
-    "\r\n"
-    "Langue=Francais\r\n"
-    "Niveau=11\r\n"
-    "UpdateAtStart=True\r\n";
+const QByteArray kDefaultFile = test::writtenSettings("Francais", "11", true);
 
 const Settings kDefaults{QStringLiteral("Francais"), 11, true};
 

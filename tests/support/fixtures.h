@@ -22,6 +22,10 @@ QByteArray writtenSettings(const char* language, const char* level, bool updateA
 // kind of line break), not the window's own copy of the text.
 QString shownHistory(const QWidget& mainWindow);
 
+// Runs `check` under each of the light and dark styles a player may have (Fusion,
+// Adwaita, Adwaita-Dark) with that style's palette, then restores the one before.
+void forEachTheme(const std::function<void()>& check);
+
 // The failure number `body` throws (standard exceptions mapped as the report maps
 // them), or 0 when it returns.
 int failureOf(const std::function<void()>& body);

@@ -50,8 +50,9 @@ TEST(FileHolders, TheLeaseAndTheScanAgree)
             child = std::make_unique<test::HeldByChild>(
                 c.path, c.holder == Holder::ChildReads ? test::HeldByChild::Mode::Read
                                                        : test::HeldByChild::Mode::Append);
-        if (c.holder == Holder::OnlyUs)
+        if (c.holder == Holder::OnlyUs) {
             ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+        }
 
         const std::optional<bool> lease = heldByLease(c.path);
         EXPECT_EQ(lease.has_value(), c.leaseAnswers);
