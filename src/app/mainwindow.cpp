@@ -291,6 +291,8 @@ void MainWindow::setGameItemsEnabled(bool enabled)
 // Shows what an action of the session changed, in the order the player sees it.
 void MainWindow::showChange(const SessionChange& change)
 {
+    if (change.gameStarted)
+        setGameItemsEnabled(true);
     if (change.box)
         modal().messageBox(change.box->prompt, change.box->style, change.box->title);
     if (change.history)

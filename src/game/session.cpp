@@ -28,8 +28,10 @@ SessionChange Session::tryGuess(const QString& entry)
 {
     SessionChange change;
     const TryResult result = m_rules.judge(m_game, m_settings.Level, entry);
-    if (result.gameStarted)
+    if (result.gameStarted) {
+        change.gameStarted = true;
         change.gameItems = true;
+    }
     switch (result.verdict) {
     case Verdict::Empty:
         change.box = SessionBox{text("Msg1"), box::kCritical, text("MsgErreur")};

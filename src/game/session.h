@@ -19,10 +19,12 @@ struct SessionBox {
     QString title;
 };
 
-// What the window shows after an action, applied in this order: the box, then the
-// history (replaced, then appended to), then the game items, the level's check
+// What the window shows after an action, applied in this order: the game items of a
+// game this action started (so that they are on while its box shows), the box, then
+// the history (replaced, then appended to), then the game items, the level's check
 // mark, and last the entry emptied.
 struct SessionChange {
+    bool gameStarted = false;  // New game and Save come on before the box
     std::optional<SessionBox> box;
     std::optional<QString> history;  // the whole history anew
     QString append;                  // pieces added to the history

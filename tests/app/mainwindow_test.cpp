@@ -88,6 +88,21 @@ TEST_F(MainWindowTest, StartsWithTheLanguageTextsAndTheDefaults)
     EXPECT_TRUE(modal.boxes.isEmpty());
 }
 
+// A first guess that wins: the game it started is under way while the win box shows.
+TEST_F(MainWindowTest, AWinAtTheFirstGuessShowsItsBoxWhileTheGameIsUnderWay)
+{
+    window->main_Load();
+    bool itemsOnAtTheBox = false;
+    modal.onBox = [&](const test::RecordedBox&) {
+        itemsOnAtTheBox = item("newgame1")->isEnabled() && item("Sauvegarder")->isEnabled();
+    };
+    modal.answer(box::kAnswerOk);
+    guess(QStringLiteral("5"));
+    ASSERT_EQ(modal.boxes.size(), 1);
+    EXPECT_TRUE(itemsOnAtTheBox);
+    EXPECT_FALSE(item("newgame1")->isEnabled()) << "over once the box is answered";
+}
+
 TEST_F(MainWindowTest, AWholeGamePlayedThroughTheWindow)
 {
     window->main_Load();

@@ -143,6 +143,20 @@ TEST_F(SessionTest, BoxesCarryTheirStylesAndTitles)
     EXPECT_EQ(won.box->title, QStringLiteral("[Bravo]"));
 }
 
+// The win box shows while the game is still under way, also when the first guess
+// both started and won it.
+TEST_F(SessionTest, AGameStartedByAGuessIsUnderWayWhileItsBoxShows)
+{
+    session.settings().Level = 11;
+    const SessionChange won = session.tryGuess(QStringLiteral("5"));
+    EXPECT_TRUE(won.gameStarted);
+    EXPECT_TRUE(won.box);
+    EXPECT_EQ(won.gameItems, false) << "and the game is over after it";
+    EXPECT_TRUE(session.tryGuess(QStringLiteral("1")).gameStarted)
+        << "the next guess starts another game";
+    EXPECT_FALSE(session.tryGuess(QStringLiteral("2")).gameStarted);
+}
+
 TEST_F(SessionTest, ALevelItemSetsItsBound)
 {
     const double bounds[] = {11, 101, 1001, 10001, 100001};
