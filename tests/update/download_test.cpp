@@ -28,7 +28,7 @@ QByteArray bodyOf(int size)
 {
     QByteArray body(size, '\0');
     for (int i = 0; i < size; ++i)
-        body[i] = char((i * 7919 + i / 256) & 0xff);
+        body[i] = char((unsigned(i) * 7919u + unsigned(i) / 256) & 0xffu);
     return body;
 }
 
