@@ -66,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::optional<QString> text = remoteVersionText(bytes);
         if (text)
             checkVersion(*text);
-        else if (!bytes.isEmpty())
-            __builtin_trap();  // only an empty file holds no line
+        else if (!QByteArray(bytes).replace('\r', "").replace('\n', "").trimmed().isEmpty())
+            __builtin_trap();  // only a file of blank lines holds no version
     });
     return 0;
 }

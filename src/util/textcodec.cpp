@@ -70,6 +70,10 @@ QByteArray encode8Bit(const QString& text, bool eightBit)
             return text.toUtf8();
         bytes += *b;
     }
+    // Bytes that would read back as UTF-8 would come back as other letters: then the
+    // text is kept, in UTF-8.
+    if (QUtf8StringView(bytes).isValidUtf8())
+        return text.toUtf8();
     return bytes;
 }
 

@@ -19,7 +19,8 @@ QString decode8Bit(const QByteArray& bytes, bool* eightBit = nullptr);
 QString decodeAs(const QByteArray& bytes, bool eightBit);
 
 // `text` as UTF-8, or as Windows-1252 when `eightBit` and every character has a
-// Windows-1252 byte (else as UTF-8, so that nothing is lost).
+// Windows-1252 byte and those bytes would not read back as UTF-8 (else as UTF-8, so
+// that nothing is lost).
 QByteArray encode8Bit(const QString& text, bool eightBit);
 
 // A text file of any of the three kinds: UTF-16 when it starts with a byte-order

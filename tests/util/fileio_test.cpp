@@ -148,6 +148,8 @@ TEST(TextCodec, EightBitTextReadsAsWindows1252AndComesBackByteForByte)
     EXPECT_EQ(encode8Bit(QStringLiteral("\u00e7 \u4e2d"), true),
               QByteArray("\xc3\xa7 \xe4\xb8\xad"))
         << "text Windows-1252 cannot hold is written as UTF-8, not lost";
+    EXPECT_EQ(encode8Bit(QStringLiteral("\u00c3\u00a9"), true), QByteArray("\xc3\x83\xc2\xa9"))
+        << "Windows-1252 bytes that would read back as UTF-8 (\"\u00e9\") are written as UTF-8";
 }
 
 TEST(TextCodec, TextFilesMayAlsoBeUtf16WithAByteOrderMark)
