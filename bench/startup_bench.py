@@ -108,7 +108,7 @@ def program_copy(quarlo, folder, url):
         path = os.path.join(source, name)
         if name in ("Langues", "pictures") and os.path.isdir(path):
             shutil.copytree(path, os.path.join(folder, name))
-        elif os.path.isfile(path) and name.endswith((".cfg", ".txt", ".svg", ".png")) \
+        elif os.path.isfile(path) and name.endswith((".cfg", ".txt", ".svg", ".png", ".so")) \
                 and name != "CMakeCache.txt":
             shutil.copy2(path, folder)
     with open(os.path.join(folder, "Update.cfg"), "wb") as f:

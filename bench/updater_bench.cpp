@@ -4,6 +4,7 @@
 // server, against curl + tar on the same files.
 #include "support/httpserver.h"
 #include "update/download.h"
+#include "update/httpdownload.h"
 #include "updater/archive.h"
 #include "updater/signature.h"
 
@@ -81,6 +82,7 @@ double seconds(QElapsedTimer& timer)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    quarlo::useDownloadFunction(&quarlo::http::download);  // as the updater does
     QTemporaryDir dir;
     const QByteArray body = makeArchive(dir.filePath(QStringLiteral("release.tar.xz")));
     quarlo::test::HttpServer server;

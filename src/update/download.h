@@ -56,7 +56,21 @@ inline constexpr int kMaxRedirects = 5;
 // On false a file left at `path` (by this call or an earlier one) is deleted; a failure
 // to delete it escapes as std::filesystem::filesystem_error and the file stays.
 // Reports nothing to the user.
+//
+// The HTTP code and Qt Network live in a module beside the program (quarlo-http.so),
+// loaded on the first call: a start that makes no request never loads them. A module
+// that is missing or does not load makes every Download answer false, with a line in
+// the log.
 bool Download(const QString& url, const QString& path);
 bool Download(const QString& url, const QString& path, const DownloadOptions& options);
+
+// Where the module lies when not beside the running program (tests and benchmarks,
+// which run from folders of their own). Call before the first Download.
+void setHttpModuleFolder(const QString& folder);
+
+// A program that links the HTTP code itself (the updater: it must not depend on a
+// module of the folder it replaces) hands it over here instead.
+using DownloadFunction = bool (*)(const QString&, const QString&, const DownloadOptions&);
+void useDownloadFunction(DownloadFunction function);
 
 }  // namespace quarlo

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 // Update.exe: replaces the game in its own folder by the newest signed release.
 #include "platform/programfolder.h"
+#include "update/httpdownload.h"
 #include "updater/selfupdate.h"
 #include "updater/trustedkey.h"
 #include "updater/updatewindow.h"
@@ -39,6 +40,8 @@ void testCheckpoint(const char* point)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // Linked in, not loaded: the module lies in the folder this program replaces.
+    quarlo::useDownloadFunction(&quarlo::http::download);
     QApplication::setApplicationName(QStringLiteral("Quarlo"));
     QApplication::setOrganizationName(QStringLiteral("Vexa"));
 

@@ -21,6 +21,7 @@ import desktop as desktop_module
 from desktop import Atspi, wait_until, spawn, stop, watch
 import x11
 
+HTTP_MODULE = "quarlo-http.so"
 PROGRAM_NAME = "quarlo"
 CRLF = "\r\n"
 SETTINGS_SECTION = "[Vexa - Quarlo v2.0 - Config]"
@@ -312,6 +313,8 @@ class Sandbox:
         os.makedirs(self.runtime_dir, mode=0o700)
         source = os.path.dirname(os.path.abspath(binary))
         shutil.copy2(binary, os.path.join(self.program_dir, PROGRAM_NAME))
+        # Its HTTP code, which it loads from its own folder on the first request.
+        shutil.copy2(os.path.join(source, HTTP_MODULE), self.program_dir)
         for relative in program_files:
             self.write(relative, _read_bytes(os.path.join(source, relative)))
         # The shipped files name the maker's server; a test reaches nothing but this

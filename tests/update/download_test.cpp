@@ -305,5 +305,22 @@ TEST_F(DownloadTest, AFileThatCannotBeDeletedEscapesAsAFailure)
     EXPECT_EQ(stored(), kStale);
 }
 
+// The game loads its HTTP code on the first request. Without the module (a damaged
+// install) every download fails like an unreachable server, and says why in the log.
+// Run in a fresh copy of this program: the module is loaded once per process.
+TEST_F(DownloadTest, WithoutItsModuleEveryDownloadFailsAndSaysWhy)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    server.on("/ver.txt", HttpReply::ok("ver=2.0.0.1\r\n"));
+    EXPECT_EXIT(
+        {
+            setHttpModuleFolder(dir.filePath(QStringLiteral("nowhere")));
+            test::writeFile(target, kStale);
+            const bool failed = !fetch("/ver.txt") && !fetch("/ver.txt");
+            std::exit(failed && !QFile::exists(target) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "no HTTP:.*quarlo-http.so");
+}
+
 }  // namespace
 }  // namespace quarlo
