@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Vexa
 // A bare Qt main window shaped like the game's: the same four controls and menus,
-// no files read, no logic. Start-up time and memory are measured against it.
+// no files read, no logic. Start-up time and memory are measured against it. Asked to
+// end (SIGTERM), it closes its window and leaves its event loop, as the game does: a
+// program killed outright would skip the exit being measured.
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +11,15 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSocketNotifier>
+
+#include <csignal>
+
+#include <unistd.h>
+
+namespace {
+int quitPipe[2];
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -39,6 +50,11 @@ int main(int argc, char** argv)
     QMenu* level = window.menuBar()->actions()[1]->menu()->addMenu(QStringLiteral("Level"));
     for (const char* item : {"10", "100", "1000", "10000", "100000"})
         level->addAction(QString::fromLatin1(item))->setCheckable(true);
+    if (::pipe(quitPipe) != 0)
+        return 1;
+    std::signal(SIGTERM, [](int) { (void)!::write(quitPipe[1], "q", 1); });
+    QSocketNotifier quit(quitPipe[0], QSocketNotifier::Read);
+    QObject::connect(&quit, &QSocketNotifier::activated, &window, &QWidget::close);
     window.show();
     return QApplication::exec();
 }

@@ -37,6 +37,17 @@ void createFolders(const QString& folder)
         throw Failure(fileErrorNumber(error, folder));
 }
 
+// Whether the file already holds exactly these bytes; a file that does not read
+// does not.
+bool alreadyHolds(const QString& path, const QByteArray& bytes)
+{
+    try {
+        return readFile(path, bytes.size() + 1) == bytes;
+    } catch (const Failure&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 QString settingsFilePath(const QString& configFolder)
@@ -107,6 +118,10 @@ void SaveSettings(const Settings& settings, const QString& configFolder)
     // Another process has the file open: it is not ours to replace now.
     if (FileLocked(path))
         throw Failure(err::kPermissionDenied);
+    // Most games end with the settings they started with: then there is nothing to
+    // replace, nor a disk to wait for.
+    if (alreadyHolds(path, text))
+        return;
     createFolders(QFileInfo(path).path());
     writeFileAtomically(path, text);
 }

@@ -6,6 +6,7 @@
 #include "support/configfolder.h"
 #include "support/fixtures.h"
 #include "support/reportrecorder.h"
+#include "util/fileio.h"
 #include "util/files.h"
 
 #include <QDir>
@@ -236,6 +237,24 @@ TEST_F(SettingsTest, RewritesAreByteIdenticalWhateverTheFileHeld)
         LoadSettings(loaded, SpecialFolder(kConfigFolder));
         expectSettings(loaded, settings);
     }
+    EXPECT_TRUE(recorder.reports.isEmpty());
+}
+
+TEST_F(SettingsTest, OnlyChangedSettingsReplaceTheFile)
+{
+    SaveSettings(kDefaults, SpecialFolder(kConfigFolder));
+    const std::optional<FileStamp> first = fileStamp(config.settingsFile());
+    ASSERT_TRUE(first);
+
+    SaveSettings(kDefaults, SpecialFolder(kConfigFolder));
+    EXPECT_EQ(fileStamp(config.settingsFile()), first);
+
+    const Settings changed{QStringLiteral("English"), 101, false};
+    SaveSettings(changed, SpecialFolder(kConfigFolder));
+    EXPECT_NE(fileStamp(config.settingsFile()), first);
+    Settings loaded;
+    LoadSettings(loaded, SpecialFolder(kConfigFolder));
+    expectSettings(loaded, changed);
     EXPECT_TRUE(recorder.reports.isEmpty());
 }
 
