@@ -40,8 +40,10 @@ QList<Picture> pictures(const QString& programFolder, const QString& stem)
 QIcon programIcon(const QString& programFolder)
 {
     QIcon icon;
-    for (const Picture& picture : pictures(programFolder, QStringLiteral("quarlo")))
-        icon.addFile(picture.path, picture.size);
+    for (const Picture& picture : pictures(programFolder, QStringLiteral("quarlo"))) {
+        if (picture.size.width() <= kLargestWindowIcon)
+            icon.addFile(picture.path, picture.size);
+    }
     return icon;
 }
 

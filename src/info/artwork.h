@@ -13,8 +13,13 @@ namespace quarlo {
 // "quarlo-<side>.png", one file per size, and the logo as "logo-<w>x<h>.png".
 inline const QString kPicturesFolder = QStringLiteral("pictures");
 
-// The program's icon in every size found among the pictures. The files are read
-// only when a size is asked for. No picture gives a null icon.
+// Windows hand the X server their icon in every size it holds, each decoded at
+// every start: above this side the desktop takes the installed theme's icon.
+inline constexpr int kLargestWindowIcon = 64;
+
+// The program's icon in every size found among the pictures, up to
+// kLargestWindowIcon. The files are read only when a size is asked for. No picture
+// gives a null icon.
 QIcon programIcon(const QString& programFolder);
 
 // The logo stretched over `size` logical pixels, sharp for a screen with

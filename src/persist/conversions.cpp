@@ -5,17 +5,48 @@
 #include "game/numbers.h"
 #include "failure/failure.h"
 
-#include <QRegularExpression>
-
 #include <charconv>
 
 namespace quarlo {
+namespace {
+
+// Skips the ASCII digits from `i`; answers how many there were.
+qsizetype skipDigits(QStringView text, qsizetype& i)
+{
+    const qsizetype start = i;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+        ++i;
+    return i - start;
+}
+
+// [+-] digits [. [digits]] or [+-] . digits, then an optional exponent [eE][+-]digits.
+bool isPlainDecimal(QStringView text)
+{
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    qsizetype digits = skipDigits(text, i);
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        digits += skipDigits(text, i);
+    }
+    if (digits == 0)
+        return false;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+        if (skipDigits(text, i) == 0)
+            return false;
+    }
+    return i == text.size();
+}
+
+}  // namespace
 
 double strictNumber(const QString& text)
 {
-    static const QRegularExpression kNumber(
-        QStringLiteral("\\A[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?\\z"));
-    if (!kNumber.match(text).hasMatch())
+    if (!isPlainDecimal(text))
         throw Failure(err::kTypeMismatch);
     // The text is a plain decimal number now; the guess reader knows the range rules.
     return GuessValue(text);

@@ -16,14 +16,20 @@ namespace {
 // The pictures drawn by the build beside the built program.
 const QString kShipped = QStringLiteral(QUARLO_PROGRAM_DIR);
 
-TEST(Artwork, TheIconComesInEveryUsualSize)
+TEST(Artwork, TheIconComesInEveryWindowSize)
 {
     const QIcon icon = programIcon(kShipped);
     ASSERT_FALSE(icon.isNull());
     const QList<QSize> sizes = icon.availableSizes();
-    for (int side : {16, 24, 32, 48, 64, 128, 256}) {
+    for (int side : {16, 24, 32, 48, 64}) {
         SCOPED_TRACE(side);
         EXPECT_TRUE(sizes.contains(QSize(side, side)));
+    }
+    // The larger ones are drawn for the desktop's icon theme, not sent with each window.
+    for (int side : {128, 256}) {
+        SCOPED_TRACE(side);
+        EXPECT_TRUE(QFile::exists(QStringLiteral("%1/%2/quarlo-%3.png").arg(kShipped, kPicturesFolder).arg(side)));
+        EXPECT_FALSE(sizes.contains(QSize(side, side)));
     }
     // Drawn, not blank: the middle of the icon is opaque.
     const QImage small = icon.pixmap(QSize(32, 32)).toImage();

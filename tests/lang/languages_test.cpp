@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "lang/languages.h"
+#include "lang/langtext.h"
+#include "lang/qttranslations.h"
 #include "failure/failure.h"
 #include "support/fixtures.h"
 
@@ -115,6 +117,27 @@ TEST(DesktopLanguage, PicksTheFileWrittenForTheDesktopsLocale)
     }
     QDir(folder.file(QStringLiteral("Langues"))).removeRecursively();
     EXPECT_EQ(desktopLanguage(folder.path(), QLocale(QLocale::French)), QString()) << "no folder";
+}
+
+// The locale names the file of Qt's own texts: a name part, never a path.
+TEST(QtTranslations, TheLocaleIsAFileNamePartOrNothing)
+{
+    test::ProgramFolder folder;
+    const QString file = folder.file(QStringLiteral("Langues/Test.lng"));
+    const QString before = LanguageFile;
+    LanguageFile = file;
+    const std::pair<const char*, const char*> cases[] = {
+        {"fr", "fr"}, {"pt_BR", "pt_BR"}, {" zh_Hant_TW ", "zh_Hant_TW"}, {"fil_PH", "fil_PH"},
+        {"", ""}, {"f", ""}, {"fran", ""}, {"fr_", ""}, {"_fr", ""}, {"fr_B", ""},
+        {"fr_123456789", ""}, {"f1", ""}, {"pt-BR", ""}, {"../fr", ""}, {"fr/x", ""},
+        {"fr_\xc3\xa9t", ""},
+    };
+    for (const auto& [written, expected] : cases) {
+        SCOPED_TRACE(written);
+        test::writeFile(file, QByteArray("[Vexa - Quarlo - Desktop]\r\nLocale=") + written + "\r\n");
+        EXPECT_EQ(languageLocale(), QString::fromUtf8(expected));
+    }
+    LanguageFile = before;
 }
 
 }  // namespace
