@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <sys/resource.h>
@@ -24,7 +25,7 @@
 namespace {
 
 constexpr qint64 kBodySize = 50LL * 1000 * 1000;
-constexpr int kRounds = 5;
+constexpr int kRounds = 11;
 
 struct Round {
     double wall;
@@ -39,26 +40,22 @@ double cpuSeconds(int who)
         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Each successful round; a failed round is reported and left out. `who` says whose
-// CPU time is the fetcher's: this process, or its ended children.
-std::vector<Round> timeRounds(const char* name, const QString& target, int who,
-                              const std::function<bool()>& fetch)
+// One timed fetch; nothing when it failed (reported). `who` says whose CPU time is
+// the fetcher's: this process, or its ended children.
+std::optional<Round> timeRound(const char* name, const QString& target, int who,
+                               const std::function<bool()>& fetch)
 {
-    std::vector<Round> rounds;
-    for (int round = 0; round < kRounds; ++round) {
-        QFile::remove(target);
-        const double cpuBefore = cpuSeconds(who);
-        QElapsedTimer timer;
-        timer.start();
-        const bool ok = fetch();
-        const double wall = timer.nsecsElapsed() / 1e9;
-        const double cpu = cpuSeconds(who) - cpuBefore;
-        if (ok && QFileInfo(target).size() == kBodySize)
-            rounds.push_back({wall, cpu});
-        else
-            std::printf("%s: round %d failed\n", name, round + 1);
-    }
-    return rounds;
+    QFile::remove(target);
+    const double cpuBefore = cpuSeconds(who);
+    QElapsedTimer timer;
+    timer.start();
+    const bool ok = fetch();
+    const double wall = timer.nsecsElapsed() / 1e9;
+    const double cpu = cpuSeconds(who) - cpuBefore;
+    if (ok && QFileInfo(target).size() == kBodySize)
+        return Round{wall, cpu};
+    std::printf("%s: a round failed\n", name);
+    return std::nullopt;
 }
 
 double median(std::vector<Round> rounds, double Round::*field)
@@ -109,14 +106,22 @@ int main(int argc, char** argv)
     const QString target = dir.filePath(QStringLiteral("big.bin"));
 
     std::printf("%lld bytes from %s, median of %d rounds each\n", kBodySize, qPrintable(url), kRounds);
-    const auto download = timeRounds("Download", target, RUSAGE_SELF,
-                                     [&] { return quarlo::Download(url, target); });
-    const auto curl = timeRounds("curl -o", target, RUSAGE_CHILDREN, [&] {
-        return QProcess::execute(QStringLiteral("curl"),
-                                 {QStringLiteral("-s"), QStringLiteral("--noproxy"),
-                                  QStringLiteral("*"), QStringLiteral("-o"), target, url})
-            == 0;
-    });
+    // Taken in turns, so that both see the same machine and the same page cache. The
+    // first Download loads the HTTP module: the median leaves that round out.
+    std::vector<Round> download;
+    std::vector<Round> curl;
+    for (int round = 0; round < kRounds; ++round) {
+        if (const auto r = timeRound("Download", target, RUSAGE_SELF,
+                                     [&] { return quarlo::Download(url, target); }))
+            download.push_back(*r);
+        if (const auto r = timeRound("curl -o", target, RUSAGE_CHILDREN, [&] {
+                return QProcess::execute(QStringLiteral("curl"),
+                                         {QStringLiteral("-s"), QStringLiteral("--noproxy"),
+                                          QStringLiteral("*"), QStringLiteral("-o"), target, url})
+                    == 0;
+            }))
+            curl.push_back(*r);
+    }
     server.kill();
     server.waitForFinished();
     if (download.empty() || curl.empty())

@@ -10,6 +10,7 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -21,8 +22,9 @@ constexpr qint64 kChunkSize = 2048;
 // one system call per 2048 bytes made large files slow.
 constexpr qsizetype kWriteBlockSize = 64 * 1024;
 // Qt keeps at most this much of the reply waiting for us, so a body arriving faster
-// than the disk takes it never piles up in memory.
-constexpr qint64 kReplyBufferSize = 256 * 1024;
+// than the disk takes it never piles up in memory. Much less (256 KiB) kept Qt's
+// network thread and ours waking each other up for every few chunks.
+constexpr qint64 kReplyBufferSize = 1024 * 1024;
 
 class SystemProxies final : public QNetworkProxyFactory {
 public:
@@ -181,7 +183,7 @@ void Transfer::checkHeaders()
         fail();
         return;
     }
-    m_pending.reserve(kWriteBlockSize);
+    m_pending.reserve(kWriteBlockSize + kChunkSize);
     m_state = State::Writing;
     if (m_options.onLength)
         m_options.onLength(m_reply.rawHeader("Content-Length").trimmed().toLongLong());
@@ -189,9 +191,12 @@ void Transfer::checkHeaders()
 
 void Transfer::writeAvailable()
 {
-    char buffer[kChunkSize];
     while (m_state == State::Writing) {
-        const qint64 size = m_reply.read(buffer, kChunkSize);
+        // Each chunk is read straight into the block waiting to be written.
+        const qsizetype held = m_pending.size();
+        m_pending.resize(held + kChunkSize);
+        const qint64 size = m_reply.read(m_pending.data() + held, kChunkSize);
+        m_pending.resize(held + std::max<qint64>(size, 0));
         if (size <= 0)
             return;
         m_received += size;
@@ -199,7 +204,6 @@ void Transfer::writeAvailable()
             fail();
             return;
         }
-        m_pending.append(buffer, size);
         if (m_pending.size() >= kWriteBlockSize && !flush())
             return;
         if (m_options.onChunk)
@@ -217,7 +221,7 @@ bool Transfer::flush()
         fail();
         return false;
     }
-    m_pending.clear();
+    m_pending.resize(0);  // keeps the block's memory for the next one
     return true;
 }
 
