@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -55,6 +56,10 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, [](int) { (void)!::write(quitPipe[1], "q", 1); });
     QSocketNotifier quit(quitPipe[0], QSocketNotifier::Read);
     QObject::connect(&quit, &QSocketNotifier::activated, &window, &QWidget::close);
+    // Where the game puts its window: under a pointer resting mid-screen, both pay
+    // for the same cursor.
+    window.adjustSize();
+    window.move(window.screen()->availableGeometry().center() - window.rect().center());
     window.show();
     return QApplication::exec();
 }
