@@ -56,6 +56,8 @@ int main(int argc, char** argv)
 
     quarlo::MainWindow window;
     constexpr int kRounds = 9;
+    // The first opening in a process is the one a player waits for at start.
+    const double firstMs = medianMs(1, [&] { window.OpenGame(path); });
     const double openMs = medianMs(kRounds, [&] { window.OpenGame(path); });
     const double readMs = medianMs(kRounds, [&] { quarlo::readSavedGame(path); });
     const double catMs = medianMs(kRounds, [&] {
@@ -68,7 +70,8 @@ int main(int argc, char** argv)
         std::printf("warning: the game did not open\n");
     std::printf("opening a saved game with a 32767-line history (%lld bytes), median of %d\n",
                 static_cast<long long>(QFileInfo(path).size()), kRounds);
-    std::printf("  OpenGame: %8.2f ms   cat: %8.2f ms   ratio %.1f\n", openMs, catMs, openMs / catMs);
+    std::printf("  OpenGame: %8.2f ms   cat: %8.2f ms   ratio %.1f   (the first in the process: %.2f ms)\n",
+                openMs, catMs, openMs / catMs, firstMs);
     std::printf("  of which reading and checking the file: %.2f ms (ratio to cat %.1f);"
                 " the rest is the main window and its history box\n",
                 readMs, readMs / catMs);

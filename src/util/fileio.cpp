@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -94,11 +95,37 @@ void readFileInto(const QString& path, QByteArray& bytes, qint64 limit)
     // Only regular files are read: a pipe or a device may never end.
     if (!S_ISREG(info.st_mode) || info.st_size > limit)
         throw Failure(err::kPathFileAccess);
-    readPieces(fd.get(), path, [&](QByteArrayView piece) {
-        if (bytes.size() + piece.size() > limit)
+    // Room for the whole file at once, and one byte more to see its end: a long saved
+    // game is one allocation and a read or two, not hundreds of 4 KiB pieces. A file
+    // that grows meanwhile gets more room, up to the limit.
+    const qsizetype start = bytes.size();
+    qsizetype filled = start;
+    bytes.resize(start + qsizetype(info.st_size) + 1);
+    try {
+        for (;;) {
+            if (filled == bytes.size()) {
+                if (filled - start > limit)
+                    throw Failure(err::kPathFileAccess);
+                const qint64 room = std::min<qint64>(64 * 1024, limit + 1 - (filled - start));
+                bytes.resize(filled + qsizetype(room));
+            }
+            const ssize_t count =
+                ::read(fd.get(), bytes.data() + filled, size_t(bytes.size() - filled));
+            if (count == 0)
+                break;
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+                throwFileError(errno, path);
+            filled += count;
+        }
+        if (filled - start > limit)
             throw Failure(err::kPathFileAccess);
-        bytes.append(piece);
-    });
+    } catch (...) {
+        bytes.resize(filled);
+        throw;
+    }
+    bytes.resize(filled);
 }
 
 void readFileInPieces(const QString& path, const std::function<void(QByteArrayView)>& piece)

@@ -60,6 +60,26 @@ TEST_F(FileIoTest, OnlyRegularFilesOfAPlausibleSizeAreRead)
     }
 }
 
+// A file is read in one go at the size it gives; one that says less (as the kernel's
+// own files, which say 0) is read to its end all the same, within the limit.
+TEST_F(FileIoTest, WholeFilesComeBackWhateverSizeTheyGive)
+{
+    QByteArray content(300 * 1024 + 7, '\0');
+    for (qsizetype i = 0; i < content.size(); ++i)
+        content[i] = char((i * 7919 + i / 4096) & 0xff);
+    test::writeFile(path("long"), content);
+    QByteArray bytes = "kept:";
+    readFileInto(path("long"), bytes);
+    EXPECT_EQ(bytes, "kept:" + content);
+
+    const QString status = QStringLiteral("/proc/self/status");
+    ASSERT_EQ(QFileInfo(status).size(), 0);
+    EXPECT_TRUE(readFile(status).startsWith("Name:"));
+    QByteArray part;
+    EXPECT_EQ(failureOf([&] { readFileInto(status, part, 10); }), err::kPathFileAccess);
+    EXPECT_TRUE(part.startsWith("Name:")) << "what was read stays";
+}
+
 TEST_F(FileIoTest, AReplacementFollowsLinksToRegularFilesAndRefusesEverythingElse)
 {
     test::writeFile(path("real"), "old");
