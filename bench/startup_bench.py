@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 Vexa
 """Start-up of the game against a bare Qt main window with the same widgets, measured
-side by side in one run under Xvfb: time from the start to the window shown, to the
-end of the process once asked to end (SIGTERM), and peak memory (VmHWM).
+side by side in one run under Xvfb: time from the start to the window shown (mapped,
+as the X server tells), to the end of the process once asked to end (SIGTERM), and
+peak memory (VmHWM).
 
 usage: startup_bench.py QUARLO_BINARY BARE_BINARY SAVEDGAME_WRITER [RUNS]
 Cases: update check off; update check on against a local server; both again while a
@@ -39,10 +40,47 @@ def start_xvfb():
     return xvfb, ":" + display.decode().strip()
 
 
-def window_shown(display, title):
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
-                           env=dict(os.environ, DISPLAY=display), capture_output=True)
-    return found.returncode == 0 and found.stdout.strip() != b""
+class MapWatcher:
+    """Times the mapping of top-level windows as the X server announces it: one xev
+    watching the root window, read by a thread, so that a window counts as shown the
+    moment it is mapped (polling with a tool per look cost milliseconds a look)."""
+
+    def __init__(self, display):
+        self.cond = threading.Condition()
+        self.maps = []
+        self.xev = subprocess.Popen(["stdbuf", "-oL", "xev", "-display", display, "-root",
+                                     "-event", "substructure"],
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        threading.Thread(target=self._read, daemon=True).start()
+        # Ready once it reports a window of our own being mapped.
+        probe = subprocess.Popen(["xmessage", "-display", display, "-timeout", "1", "probe"],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        mapped = self.wait_map(0, 10)
+        probe.kill()
+        probe.wait()
+        if mapped is None:
+            raise RuntimeError("xev reports no mapped window")
+
+    def _read(self):
+        for line in self.xev.stdout:
+            if line.startswith("MapNotify event"):
+                with self.cond:
+                    self.maps.append(time.perf_counter())
+                    self.cond.notify_all()
+
+    def count(self):
+        with self.cond:
+            return len(self.maps)
+
+    def wait_map(self, seen, timeout):
+        """The time of the first window mapped after `seen` maps, or None."""
+        with self.cond:
+            self.cond.wait_for(lambda: len(self.maps) > seen, timeout)
+            return self.maps[seen] if len(self.maps) > seen else None
+
+    def close(self):
+        self.xev.kill()
+        self.xev.wait()
 
 
 def peak_kib(pid):
@@ -53,20 +91,21 @@ def peak_kib(pid):
     return 0
 
 
-def measure(argv, title, display, home):
+def measure(argv, watcher, display, home):
     """(seconds to the window shown, seconds to the process ended, peak KiB)."""
     env = dict(os.environ, DISPLAY=display, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                XDG_RUNTIME_DIR=home, QT_QPA_PLATFORM="xcb")
     for proxy in ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"):
         env.pop(proxy, None)
+    seen = watcher.count()
     start = time.perf_counter()
     proc = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
-        while not window_shown(display, title):
-            if proc.poll() is not None or time.perf_counter() - start > 30:
-                proc.kill()
-                raise RuntimeError("%s did not show its window: %s" % (argv[0], proc.communicate()[1][-2000:]))
-        shown = time.perf_counter() - start
+        mapped = watcher.wait_map(seen, 30)
+        if mapped is None or proc.poll() is not None:
+            proc.kill()
+            raise RuntimeError("%s did not show its window: %s" % (argv[0], proc.communicate()[1][-2000:]))
+        shown = mapped - start
         time.sleep(0.3)  # let the first paint settle before reading the peak
         peak = peak_kib(proc.pid)
         asked = time.perf_counter()
@@ -144,6 +183,7 @@ def main():
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     files = min(20000, hard) - 64
     xvfb, display = start_xvfb()
+    watcher = MapWatcher(display)
     work = tempfile.mkdtemp()
     homes = {"off": os.path.join(work, "off"), "on": os.path.join(work, "on")}
     settings(homes["off"], False)
@@ -152,27 +192,28 @@ def main():
     updating = program_copy(quarlo, os.path.join(work, "program"), server.url)
     subprocess.run([writer, work], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     cases = [
-        ("game, update check off", [quarlo], "Quarlo", "off"),
-        ("bare Qt window", [bare], "Bare", "off"),
-        ("game, update check on (local server)", [updating], "Quarlo", "on"),
-        ("game, 32767-line saved game", [quarlo, os.path.join(work, "long.vqr")], "Quarlo", "off"),
-        ("game, same game, empty history", [quarlo, os.path.join(work, "empty.vqr")], "Quarlo", "off"),
+        ("game, update check off", [quarlo], "off"),
+        ("bare Qt window", [bare], "off"),
+        ("game, update check on (local server)", [updating], "on"),
+        ("game, 32767-line saved game", [quarlo, os.path.join(work, "long.vqr")], "off"),
+        ("game, same game, empty history", [quarlo, os.path.join(work, "empty.vqr")], "off"),
     ]
     results = {}
     try:
         for _ in range(runs):  # interleaved, so that all see the same machine
-            for name, argv, title, home in cases:
-                results.setdefault(name, []).append(measure(argv, title, display, homes[home]))
+            for name, argv, home in cases:
+                results.setdefault(name, []).append(measure(argv, watcher, display, homes[home]))
         helper, opened = hold_files(work, files)
         try:
             for _ in range(runs):
-                for name, argv, title, home in cases[:3]:
+                for name, argv, home in cases[:3]:
                     results.setdefault(name + ", %d files open" % opened, []).append(
-                        measure(argv, title, display, homes[home]))
+                        measure(argv, watcher, display, homes[home]))
         finally:
             helper.kill()
             helper.wait()
     finally:
+        watcher.close()
         xvfb.kill()
         server.server.shutdown()
         shutil.rmtree(work, ignore_errors=True)

@@ -10,16 +10,14 @@
 namespace quarlo {
 
 // The pictures lie ready drawn in this folder of the program's folder: the icon as
-// "quarlo-<side>.png", one file per size, and the logo as "logo-<w>x<h>.png".
+// "quarlo-<side>.png", one file per size, the window's own icon also as bare pixels,
+// "quarlo-<side>.rgba", and the logo as "logo-<w>x<h>.png".
 inline const QString kPicturesFolder = QStringLiteral("pictures");
 
-// Windows hand the X server their icon in every size it holds, each decoded at
-// every start: above this side the desktop takes the installed theme's icon.
-inline constexpr int kLargestWindowIcon = 64;
-
-// The program's icon in every size found among the pictures, up to
-// kLargestWindowIcon. The files are read only when a size is asked for. No picture
-// gives a null icon.
+// The window icon: every "quarlo-<side>.rgba" of the pictures (the build draws the
+// small sizes only: each window hands all of them to the X server; larger ones come
+// from the installed icon theme). A file that does not hold the pixels its name
+// announces is left out; no picture gives a null icon.
 QIcon programIcon(const QString& programFolder);
 
 // The logo stretched over `size` logical pixels, sharp for a screen with

@@ -31,9 +31,19 @@ TEST(Artwork, TheIconComesInEveryWindowSize)
         EXPECT_TRUE(QFile::exists(QStringLiteral("%1/%2/quarlo-%3.png").arg(kShipped, kPicturesFolder).arg(side)));
         EXPECT_FALSE(sizes.contains(QSize(side, side)));
     }
-    // Drawn, not blank: the middle of the icon is opaque.
+    // Drawn, not blank: the middle of the icon is opaque; and pixel for pixel the
+    // drawing of the PNG of its size (the colours in the right order).
     const QImage small = icon.pixmap(QSize(32, 32)).toImage();
     EXPECT_EQ(qAlpha(small.pixel(16, 16)), 255);
+    // Compared premultiplied, as a window holds them.
+    const QImage png = QImage(QStringLiteral("%1/%2/quarlo-32.png").arg(kShipped, kPicturesFolder))
+                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage shown = small.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(png.size(), shown.size());
+    for (int y = 0; y < png.height(); ++y) {
+        for (int x = 0; x < png.width(); ++x)
+            ASSERT_EQ(shown.pixel(x, y), png.pixel(x, y)) << x << "," << y;
+    }
 }
 
 TEST(Artwork, TheLogoFillsTheBoxItIsGiven)
@@ -57,11 +67,13 @@ TEST(Artwork, MissingOrStrayPicturesGiveNothing)
     EXPECT_TRUE(programIcon(empty.path()).isNull());
     EXPECT_TRUE(logoPicture(empty.path(), QSize(150, 112), 1.0).isNull());
 
-    // Names without a size, and a logo that is no picture.
+    // Names without a size, pixels that do not fill the size named, a PNG where the
+    // window icon takes bare pixels, and a logo that is no picture.
     QTemporaryDir stray;
     ASSERT_TRUE(QDir(stray.path()).mkdir(kPicturesFolder));
     const QDir pictures(QDir(stray.path()).filePath(kPicturesFolder));
-    for (const char* name : {"quarlo-.png", "quarlo-big.png", "quarlo-0.png", "logo-150x112.png"})
+    for (const char* name : {"quarlo-.rgba", "quarlo-big.rgba", "quarlo-0.rgba", "quarlo-16.rgba",
+                             "quarlo-2.png", "logo-150x112.png"})
         test::writeFile(pictures.filePath(QString::fromLatin1(name)), "not a picture");
     EXPECT_TRUE(programIcon(stray.path()).isNull());
     EXPECT_TRUE(logoPicture(stray.path(), QSize(150, 112), 1.0).isNull());
