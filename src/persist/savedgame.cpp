@@ -46,20 +46,25 @@ double levelFrom(const QString& line)
 }
 
 // The history lines as the history shows them: the final line end dropped, and every
-// line ending in CR LF, also one that ended at a CR alone.
-QByteArray historyBytes(QByteArray rest)
+// line ending in CR LF, also one that ended at a CR alone. Decoded straight from the
+// file's bytes unless a lone CR needs mending: the history can be most of the file.
+QString historyText(QByteArrayView rest, bool eightBit)
 {
     if (rest.endsWith("\r\n"))
         rest.chop(2);
     else if (rest.endsWith(kCr))
         rest.chop(1);
     qsizetype lone = rest.indexOf(kCr);
-    while (lone >= 0) {
-        if (lone + 1 >= rest.size() || rest[lone + 1] != '\n')
-            rest.insert(lone + 1, '\n');
+    while (lone >= 0 && lone + 1 < rest.size() && rest[lone + 1] == '\n')
         lone = rest.indexOf(kCr, lone + 2);
+    if (lone < 0)
+        return decodeAs(rest, eightBit);
+    QByteArray mended = rest.toByteArray();
+    for (; lone >= 0; lone = mended.indexOf(kCr, lone + 2)) {
+        if (lone + 1 >= mended.size() || mended.at(lone + 1) != '\n')
+            mended.insert(lone + 1, '\n');
     }
-    return rest;
+    return decodeAs(mended, eightBit);
 }
 
 // The count is a signed 16-bit number: halves go to the even neighbour.
@@ -134,7 +139,7 @@ SavedGame parseSavedGame(const QByteArray& bytes)
     if (pos >= bytes.size())
         throw Failure(err::kInputPastEnd);
     // Every history line counts, also after an empty first one.
-    game.history = decodeAs(historyBytes(bytes.sliced(pos)), eightBit);
+    game.history = historyText(QByteArrayView(bytes).sliced(pos), eightBit);
     game.eightBit = eightBit;
     game.secret = strictNumber(unscrambleDigits(scrambled).trimmed());
     return game;

@@ -31,7 +31,7 @@ std::optional<char> windows1252Byte(char16_t c)
 
 }  // namespace
 
-QString decodeAs(const QByteArray& bytes, bool eightBit)
+QString decodeAs(QByteArrayView bytes, bool eightBit)
 {
     if (!eightBit) {
         // The byte-order mark stays in the text, so that writing it back keeps it.
@@ -39,9 +39,10 @@ QString decodeAs(const QByteArray& bytes, bool eightBit)
                               QStringConverter::Flag::ConvertInitialBom)(bytes);
     }
     QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const uchar b = uchar(bytes[i]);
-        text[i] = QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b));
+        out[i] = QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b));
     }
     return text;
 }

@@ -16,7 +16,7 @@ namespace quarlo {
 QString decode8Bit(const QByteArray& bytes, bool* eightBit = nullptr);
 
 // Bytes known to be UTF-8, or Windows-1252 when `eightBit`.
-QString decodeAs(const QByteArray& bytes, bool eightBit);
+QString decodeAs(QByteArrayView bytes, bool eightBit);
 
 // `text` as UTF-8, or as Windows-1252 when `eightBit` and every character has a
 // Windows-1252 byte and those bytes would not read back as UTF-8 (else as UTF-8, so

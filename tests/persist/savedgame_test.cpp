@@ -73,6 +73,8 @@ TEST(SavedGameFormat, ReadsLinesByTheirLeadingNumbers)
         {"CR only", secret + "\r11\r2\rone\rtwo\r", 42, 11, 2, QStringLiteral("one\r\ntwo")},
         {"CR LF", secret + "\r\n11\r\n2\r\none\r\ntwo\r\n", 42, 11, 2, QStringLiteral("one\r\ntwo")},
         {"no final line end", secret + "\r11\r2\rone", 42, 11, 2, QStringLiteral("one")},
+        {"CR alone after CR LF", secret + "\r11\r2\ra\r\nb\rc\r\n", 42, 11, 2, QStringLiteral("a\r\nb\r\nc")},
+        {"two CRs at the end", secret + "\r11\r2\ra\r\r", 42, 11, 2, QStringLiteral("a\r\n")},
         {"LF inside a line", secret + "\r11\r2\ra\nb\r\n", 42, 11, 2, QStringLiteral("a\nb")},
         {"empty first history line", secret + "\r11\r2\r\r\nx\r\ny\r\n", 42, 11, 2,
          QStringLiteral("\r\nx\r\ny")},
