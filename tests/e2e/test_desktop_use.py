@@ -56,11 +56,12 @@ class DesktopUse(E2ETestCase):
                    "the level mark")
 
         # A first guess; the focus comes back to the entry, so the next one is typed at
-        # once. A click on the button gives the focus back all the same.
-        self.assertIsNone(self.type_guess(app, 50))
+        # once. A click on the button gives the focus back all the same. Below the
+        # secret's range, so that no guess can end the game by chance.
+        self.assertIsNone(self.type_guess(app, 0))
         wait_until(lambda: focused(app.entry()), "the focus back in the entry")
         self.assertEqual(app.entry_text(), "")
-        self.assertIsNone(app.guess("25"))
+        self.assertIsNone(app.guess("0"))
         wait_until(lambda: focused(app.entry()), "the focus back in the entry after a click")
 
         # Save through the dialog, keys only.

@@ -46,7 +46,7 @@ class UpdateOffer(E2ETestCase):
         self.assertEqual(self.level_marks(app), [False, True, False, False, False])
         self.assertFalse(os.path.exists(sandbox.path("ver.tmp")))
         self.assertFalse(os.path.exists(sandbox.path("updater-ran.txt")))
-        self.assertIsNone(app.guess("50"))  # the game plays as usual
+        self.assertIsNone(app.guess("0"))  # the game plays as usual (0 can never win)
 
     def test_yes_starts_the_updater_and_ends_at_once(self):
         sandbox, _ = self.offering_sandbox()

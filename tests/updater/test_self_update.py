@@ -233,7 +233,7 @@ class SelfUpdate(E2ETestCase):
         self.assertEqual(len(server.requested("/quarlo/" + ARCHIVE.format(self.version))), 1)
         self.assertTrue(os.access(sandbox.path("Update.exe"), os.X_OK))
         self.assertEqual(self.leftovers(sandbox), [])
-        self.assertIsNone(game.guess("50"))
+        self.assertIsNone(game.guess("0"))  # the new game plays (0 can never win)
 
     # Failures: the old program stays, and the window says why.
     def check_refused(self, sandbox, expected):
