@@ -58,6 +58,21 @@ private:
     int m_fd;
 };
 
+// The parts of a path between its slashes, as written: empty and "." parts included.
+std::vector<std::string> splitAtSlashes(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
 // The parts of an entry's name, "." parts and repeated separators left out. An
 // absolute name or a ".." part would write outside the folder.
 std::vector<std::string> nameParts(const std::string& name)
@@ -67,17 +82,11 @@ std::vector<std::string> nameParts(const std::string& name)
     if (name.front() == '/')
         throw UpdateFailure(Kind::Unsafe, text(name));
     std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find('/', start);
-        if (end == std::string::npos)
-            end = name.size();
-        const std::string part = name.substr(start, end - start);
+    for (const std::string& part : splitAtSlashes(name)) {
         if (part == "..")
             throw UpdateFailure(Kind::Unsafe, text(name));
         if (!part.empty() && part != ".")
             parts.push_back(part);
-        start = end + 1;
     }
     return parts;
 }
@@ -258,17 +267,11 @@ private:
         // By its words alone the target must stay inside; where it really leads is
         // checked once everything is unpacked, when later links can no longer change it.
         std::ptrdiff_t depth = std::ptrdiff_t(parts.size()) - 1;
-        std::size_t start = 0;
-        while (start <= target.size()) {
-            std::size_t end = target.find('/', start);
-            if (end == std::string::npos)
-                end = target.size();
-            const std::string part = target.substr(start, end - start);
+        for (const std::string& part : splitAtSlashes(target)) {
             if (part == ".." && --depth < 0)
                 throw UpdateFailure(Kind::Unsafe, text(name));
             if (!part.empty() && part != "." && part != "..")
                 ++depth;
-            start = end + 1;
         }
         if (::symlinkat(target.c_str(), parent, leaf) != 0) {
             if (errno == EEXIST)

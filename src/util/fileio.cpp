@@ -64,20 +64,25 @@ void writeAll(int fd, const QByteArray& bytes, const QString& path)
 
 namespace {
 
+// One read of at most `size` bytes: 0 at the end of the file. An interrupted read is
+// asked again; a failed one throws.
+qsizetype readSome(int fd, char* into, qsizetype size, const QString& path)
+{
+    for (;;) {
+        const ssize_t count = ::read(fd, into, size_t(size));
+        if (count >= 0)
+            return count;
+        if (errno != EINTR)
+            throwFileError(errno, path);
+    }
+}
+
 // Reads the open file `fd` to its end, piece by piece.
 void readPieces(int fd, const QString& path, const std::function<void(QByteArrayView)>& piece)
 {
     char buffer[4096];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count == 0)
-            return;
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            throwFileError(errno, path);
+    while (const qsizetype count = readSome(fd, buffer, sizeof buffer, path))
         piece(QByteArrayView(buffer, count));
-    }
 }
 
 }  // namespace
@@ -109,18 +114,12 @@ void readFileInto(const QString& path, QByteArray& bytes, qint64 limit)
                 const qint64 room = std::min<qint64>(64 * 1024, limit + 1 - (filled - start));
                 bytes.resize(filled + qsizetype(room));
             }
-            const ssize_t count =
-                ::read(fd.get(), bytes.data() + filled, size_t(bytes.size() - filled));
+            const qsizetype count =
+                readSome(fd.get(), bytes.data() + filled, bytes.size() - filled, path);
             if (count == 0)
                 break;
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count < 0)
-                throwFileError(errno, path);
             filled += count;
         }
-        if (filled - start > limit)
-            throw Failure(err::kPathFileAccess);
     } catch (...) {
         bytes.resize(filled);
         throw;
