@@ -99,18 +99,22 @@ int main(int argc, char** argv)
         QDir(dest).removeRecursively();
         QElapsedTimer timer;
         timer.start();
-        const bool got = quarlo::Download(url, archive);
-        updater.download.push_back(seconds(timer));
+        // A failed round is reported and left out, so that the medians stay in step.
+        if (!quarlo::Download(url, archive)) {
+            std::printf("updater: round %d failed to download\n", round + 1);
+            continue;
+        }
+        const double download = seconds(timer);
         try {
             quarlo::updater::unpackArchive(archive, dest);
         } catch (const std::exception&) {
             std::printf("updater: round %d failed to unpack\n", round + 1);
             continue;
         }
-        updater.unpack.push_back(seconds(timer));
-        if (!got)
-            std::printf("updater: round %d failed to download\n", round + 1);
-        updater.total.push_back(updater.download.back() + updater.unpack.back());
+        const double unpack = seconds(timer);
+        updater.download.push_back(download);
+        updater.unpack.push_back(unpack);
+        updater.total.push_back(download + unpack);
 
         QFile::remove(archive);
         QDir(dest).removeRecursively();

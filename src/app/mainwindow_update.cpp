@@ -30,9 +30,7 @@ void MainWindow::buildNativeWindow()
 // to start it escapes into the load, which reports it and skips the rest.
 bool MainWindow::updateAtStartStep()
 {
-#ifndef QUARLO_SELF_UPDATE
-    return true;  // built without the updater: no check at start
-#endif
+#ifdef QUARLO_SELF_UPDATE
     if (!settings().UpdateAtStart)
         return true;
     m_updateAtStart->setChecked(true);
@@ -50,6 +48,9 @@ bool MainWindow::updateAtStartStep()
         return true;
     startProgram(updaterPath());
     return false;
+#else
+    return true;  // built without the updater: no check at start
+#endif
 }
 
 void MainWindow::UpdateAtStart_Click()

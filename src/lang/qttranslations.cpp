@@ -47,23 +47,26 @@ QString languageLocale()
 
 void applyQtTranslations(const QString& folder)
 {
+    if (!QCoreApplication::instance())
+        return;  // nothing to install into
     static std::unique_ptr<QTranslator> installed;
     static QString installedFrom;  // the folder and locale last applied
     const QString locale = languageLocale();
     const QString dir = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath)
                                          : folder;
-    // Each install retranslates every window: once per language is enough.
+    // Each install retranslates every window, and a missing translation is looked for
+    // under several names: once per language is enough.
     const QString from = dir + u'\n' + locale;
-    if (from == installedFrom && (installed || locale.isEmpty()))
+    if (from == installedFrom)
         return;
     installedFrom = from;
     auto next = std::make_unique<QTranslator>();
     // "qtbase_pt_BR" falls back to "qtbase_pt" when Qt has no Brazilian texts.
     const bool found = !locale.isEmpty() && next->load(QStringLiteral("qtbase_") + locale, dir);
-    if (installed && QCoreApplication::instance())
+    if (installed)
         QCoreApplication::removeTranslator(installed.get());
     installed.reset();
-    if (found && QCoreApplication::instance()) {
+    if (found) {
         QCoreApplication::installTranslator(next.get());
         installed = std::move(next);
     }

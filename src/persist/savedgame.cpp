@@ -54,16 +54,20 @@ QString historyText(QByteArrayView rest, bool eightBit)
         rest.chop(2);
     else if (rest.endsWith(kCr))
         rest.chop(1);
-    qsizetype lone = rest.indexOf(kCr);
-    while (lone >= 0 && lone + 1 < rest.size() && rest[lone + 1] == '\n')
-        lone = rest.indexOf(kCr, lone + 2);
-    if (lone < 0)
-        return decodeAs(rest, eightBit);
-    QByteArray mended = rest.toByteArray();
-    for (; lone >= 0; lone = mended.indexOf(kCr, lone + 2)) {
-        if (lone + 1 >= mended.size() || mended.at(lone + 1) != '\n')
-            mended.insert(lone + 1, '\n');
+    // In one pass: inserting into the copy at each lone CR moved the rest of a
+    // history of tens of thousands of such lines once per line.
+    QByteArray mended;
+    qsizetype copied = 0;
+    for (qsizetype cr = rest.indexOf(kCr); cr >= 0; cr = rest.indexOf(kCr, cr + 1)) {
+        if (cr + 1 < rest.size() && rest[cr + 1] == '\n')
+            continue;
+        mended += rest.sliced(copied, cr + 1 - copied);
+        mended += '\n';
+        copied = cr + 1;
     }
+    if (copied == 0)
+        return decodeAs(rest, eightBit);
+    mended += rest.sliced(copied);
     return decodeAs(mended, eightBit);
 }
 

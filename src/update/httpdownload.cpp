@@ -186,7 +186,7 @@ void Transfer::checkHeaders()
     m_pending.reserve(kWriteBlockSize + kChunkSize);
     m_state = State::Writing;
     if (m_options.onLength)
-        m_options.onLength(m_reply.rawHeader("Content-Length").trimmed().toLongLong());
+        m_options.onLength(*length);
 }
 
 void Transfer::writeAvailable()

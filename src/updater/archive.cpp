@@ -26,7 +26,7 @@ namespace {
 using Kind = UpdateFailure::Kind;
 namespace fs = std::filesystem;
 
-constexpr qint64 kReportEvery = 1024 * 1024;
+constexpr qint64 kCancelCheckEvery = 1024 * 1024;
 
 QString text(const std::string& bytes)
 {
@@ -309,10 +309,8 @@ private:
             if (m_written > m_limits.maxTotalBytes)
                 throw UpdateFailure(Kind::TooBig);
             writeAll(file.get(), static_cast<const char*>(block), size, offset);
-            if (m_written - m_reported >= kReportEvery) {
-                m_reported = m_written;
-                if (m_callbacks.onBytes)
-                    m_callbacks.onBytes(m_written);
+            if (m_written - m_lastCancelCheck >= kCancelCheckEvery) {
+                m_lastCancelCheck = m_written;
                 checkCancel();
             }
         }
@@ -363,7 +361,7 @@ private:
     Fd m_root;
     std::vector<std::string> m_links;
     qint64 m_written = 0;
-    qint64 m_reported = 0;
+    qint64 m_lastCancelCheck = 0;
 };
 
 }  // namespace

@@ -18,8 +18,6 @@ struct UnpackLimits {
 };
 
 struct UnpackCallbacks {
-    // Called now and then with the bytes written so far.
-    std::function<void(qint64)> onBytes;
     // Asked now and then: true stops with UpdateFailure(Cancelled).
     std::function<bool()> cancelled;
 };

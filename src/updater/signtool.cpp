@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include <sys/stat.h>
 
 namespace {
 

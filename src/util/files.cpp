@@ -11,7 +11,6 @@
 #include <QByteArray>
 #include <QFile>
 
-#include <filesystem>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -80,9 +79,7 @@ bool FileExists(const QString& path)
             return false;
         if (path.section(u'/', -1).startsWith(u'.'))
             return false;
-        std::error_code error;
-        const std::filesystem::path native(QFile::encodeName(path).toStdString());
-        return std::filesystem::is_regular_file(native, error);
+        return isRegularFile(path);
     } catch (...) {
         return false;
     }

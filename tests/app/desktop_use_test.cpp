@@ -14,16 +14,11 @@
 #include "support/fixtures.h"
 #include "support/scriptedmodal.h"
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QTest>
 
 #include <gtest/gtest.h>

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <limits>
 
-#include <cmath>
 
 namespace quarlo {
 namespace {

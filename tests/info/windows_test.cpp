@@ -13,8 +13,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -10,7 +10,6 @@
 
 #include <stdexcept>
 
-#include <sys/stat.h>
 
 namespace quarlo::test {
 

@@ -312,10 +312,13 @@ class SelfUpdate(E2ETestCase):
         server.routes[path] = Dropped(server.routes[path])
         self.check_refused(sandbox, self.failure_text("ErrReseau"))
 
-    def start_and_quit(self, sandbox):
+    def restart_cleans_up(self, sandbox):
+        """The next start of the game runs, ends well and leaves no update folder."""
+        sandbox.write_settings()
         app = sandbox.start()
         app.close()
         self.assertEqual(app.wait_exit(), 0)
+        self.assertEqual(self.leftovers(sandbox), [])
 
     # Killed at the swap: the next start finds a whole program and cleans up.
     def kill_at(self, point):
@@ -333,29 +336,21 @@ class SelfUpdate(E2ETestCase):
     def test_killed_just_before_the_swap(self):
         sandbox, before = self.kill_at("swap")
         self.assertEqual(tree_digest(sandbox.program_dir), before)
-        sandbox.write_settings()
-        self.start_and_quit(sandbox)
-        self.assertEqual(self.leftovers(sandbox), [])
+        self.restart_cleans_up(sandbox)
         self.assertEqual(tree_digest(sandbox.program_dir), before)
 
     def test_killed_just_after_the_swap(self):
         sandbox, _ = self.kill_at("swapped")
         with open(sandbox.path("version.txt"), "rb") as f:
             self.assertEqual(f.read(), "ver={}\r\n".format(self.version).encode())
-        sandbox.write_settings()
-        self.start_and_quit(sandbox)
-        self.assertEqual(self.leftovers(sandbox), [])
+        self.restart_cleans_up(sandbox)
 
     def test_killed_while_downloading(self):
         sandbox, before = self.kill_at("downloading")
-        sandbox.write_settings()
-        self.start_and_quit(sandbox)
-        self.assertEqual(self.leftovers(sandbox), [])
+        self.restart_cleans_up(sandbox)
         self.assertEqual(tree_digest(sandbox.program_dir), before)
 
     def test_killed_while_unpacking(self):
         sandbox, before = self.kill_at("unpacking")
-        sandbox.write_settings()
-        self.start_and_quit(sandbox)
-        self.assertEqual(self.leftovers(sandbox), [])
+        self.restart_cleans_up(sandbox)
         self.assertEqual(tree_digest(sandbox.program_dir), before)
