@@ -10,9 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -65,16 +63,17 @@ double median(std::vector<Round> rounds, double Round::*field)
     return rounds[rounds.size() / 2].*field;
 }
 
-bool serverUp(quint16 port)
+// The port the server chose, from its first line ("Serving HTTP on 127.0.0.1 port N
+// ..."), written once it listens; 0 when it says nothing.
+quint16 serverPort(QProcess& server)
 {
-    for (int i = 0; i < 100; ++i) {
-        QTcpSocket probe;
-        probe.connectToHost(QStringLiteral("127.0.0.1"), port);
-        if (probe.waitForConnected(100))
-            return true;
-        QThread::msleep(50);
+    while (!server.canReadLine()) {
+        if (!server.waitForReadyRead(10000))
+            return 0;
     }
-    return false;
+    const QByteArray line = server.readLine();
+    const qsizetype at = line.indexOf(" port ");
+    return at < 0 ? 0 : quint16(line.mid(at + 6).split(' ').constFirst().toUInt());
 }
 
 }  // namespace
@@ -92,13 +91,13 @@ int main(int argc, char** argv)
         if (!file.open(QIODevice::WriteOnly) || file.write(body) != kBodySize)
             return 1;
     }
-    const quint16 port = quint16(20000 + QCoreApplication::applicationPid() % 20000);
     QProcess server;
     server.setWorkingDirectory(served.path());
-    server.start(QStringLiteral("python3"), {QStringLiteral("-m"), QStringLiteral("http.server"),
-                                             QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
-                                             QString::number(port)});
-    if (!serverUp(port)) {
+    server.start(QStringLiteral("python3"),
+                 {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
+                  QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("0")});
+    const quint16 port = serverPort(server);
+    if (port == 0) {
         std::printf("the local server did not start\n");
         return 1;
     }

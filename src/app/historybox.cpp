@@ -274,18 +274,24 @@ int HistoryBox::lineHeight(int line) const
     return int(std::ceil(layout.boundingRect().height()));
 }
 
-int HistoryBox::lastTop() const
+int HistoryBox::firstLineFitting(int last) const
 {
     const int room = viewport()->height() - 2 * kMargin;
-    int used = 0;
-    int top = lineCount() - 1;
+    int top = std::max(0, last);
+    int used = lineHeight(top);
     while (top > 0) {
-        used += lineHeight(top);
-        if (used + lineHeight(top - 1) > room)
+        const int above = lineHeight(top - 1);  // laid out once: a wrapping line costs
+        if (used + above > room)
             break;
+        used += above;
         --top;
     }
-    return std::max(0, top);
+    return top;
+}
+
+int HistoryBox::lastTop() const
+{
+    return firstLineFitting(lineCount() - 1);
 }
 
 void HistoryBox::updateScrollRange()
@@ -419,11 +425,7 @@ void HistoryBox::ensureVisible(int position)
     }
     if (used <= room)
         return;
-    int top = line;
-    used = lineHeight(line);
-    while (top > 0 && used + lineHeight(top - 1) <= room)
-        used += lineHeight(--top);
-    bar->setValue(top);
+    bar->setValue(firstLineFitting(line));
 }
 
 void HistoryBox::setCursorPosition(int position, bool keepAnchor)

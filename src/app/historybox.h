@@ -77,6 +77,8 @@ private:
     int lineHeight(int line) const;
     int textWidth() const;
     // The first line from which the last lines fill the viewport.
+    // The first line from which the lines down to `last` fit in the viewport.
+    int firstLineFitting(int last) const;
     int lastTop() const;
     void updateScrollRange();
     // Indexes the lines of the text from its raw position `from` on.

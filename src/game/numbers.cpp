@@ -7,8 +7,6 @@
 #include <QLocale>
 
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <string>
 
@@ -119,17 +117,22 @@ QString NumberText(double value)
 {
     if (value == 0 || !std::isfinite(value))
         return value == 0 ? QStringLiteral("0") : QString::number(value);  // also for -0
-    // Rounded to 15 significant digits: d.dddddddddddddde±x.
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14e", value);
-    std::string text(buffer);
+    // Rounded to 15 significant digits: d.dddddddddddddde±x, whatever the C library's
+    // locale says a decimal point is.
+    const auto scientific = [value](int decimals) {
+        char buffer[64];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                           std::chars_format::scientific, decimals);
+        return std::string(buffer, written.ptr);
+    };
+    std::string text = scientific(14);
     // Rounding up past the largest double would write a number that no longer reads
     // back: cut the last digit instead.
-    if (!std::isfinite(std::strtod(buffer, nullptr))) {
-        std::snprintf(buffer, sizeof buffer, "%.15e", value);
-        text = buffer;
-        const size_t e = text.find('e');
-        text.erase(e - 1, 1);
+    double readBack = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), readBack).ec
+        == std::errc::result_out_of_range) {
+        text = scientific(15);
+        text.erase(text.find('e') - 1, 1);
     }
     const bool negative = text[0] == '-';
     const size_t e = text.find('e');

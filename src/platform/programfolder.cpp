@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "platform/programfolder.h"
+#include "util/files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,14 +28,11 @@ QString filesFolder(const QString& programFolder)
 {
     if (::access(QFile::encodeName(programFolder).constData(), W_OK) == 0)
         return programFolder;
-    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (!QDir::isAbsolutePath(cache)) {
-        const QString home = qEnvironmentVariable("HOME");
-        if (!QDir::isAbsolutePath(home))
-            return programFolder;  // nowhere better: writing there fails quietly
-        cache = home + QStringLiteral("/.cache");
-    }
-    const QString folder = cache + QStringLiteral("/quarlo");
+    const QString cache = xdgFolderOf(qEnvironmentVariable("XDG_CACHE_HOME"),
+                                      qEnvironmentVariable("HOME"), QStringLiteral(".cache"));
+    if (cache.isEmpty())
+        return programFolder;  // nowhere better: writing there fails quietly
+    const QString folder = cache + QStringLiteral("quarlo");
     QDir().mkpath(folder);
     return folder;
 }

@@ -42,13 +42,18 @@ QString withOneSeparator(QString folder)
 
 }  // namespace
 
+QString xdgFolderOf(const QString& xdgValue, const QString& home, const QString& fallback)
+{
+    if (xdgValue.startsWith(u'/'))
+        return withOneSeparator(xdgValue);
+    if (home.startsWith(u'/'))
+        return withOneSeparator(withOneSeparator(home) + fallback);
+    return {};
+}
+
 QString configFolderOf(const QString& configHome, const QString& home)
 {
-    if (configHome.startsWith(u'/'))
-        return withOneSeparator(configHome);
-    if (home.startsWith(u'/'))
-        return withOneSeparator(withOneSeparator(home) + QStringLiteral(".config"));
-    return {};
+    return xdgFolderOf(configHome, home, QStringLiteral(".config"));
 }
 
 QString SpecialFolder(int folder)

@@ -16,8 +16,13 @@ inline constexpr int kConfigFolder = 26;
 // SpecialFolder's number (once a run) and the answer is empty.
 QString SpecialFolder(int folder);
 
+// The folder an XDG base-directory variable names (its value `xdgValue`), else
+// `fallback` (".config", ".cache") in `home`, ending in one separator; relative paths
+// do not count (XDG rules), and with neither absolute the answer is empty.
+QString xdgFolderOf(const QString& xdgValue, const QString& home, const QString& fallback);
+
 // The configuration folder from the values of $XDG_CONFIG_HOME and of the home
-// folder, as SpecialFolder finds it; relative paths do not count (XDG rules).
+// folder, as SpecialFolder finds it.
 QString configFolderOf(const QString& configHome, const QString& home);
 
 // True when `path` names an existing regular file (links followed). Unlike

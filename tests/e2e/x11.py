@@ -117,10 +117,6 @@ class Display:
                 found.append((window, self._property(window, "_NET_WM_NAME") or ""))
         return found
 
-    def text_property(self, window, name):
-        """A text property of a window (such as WM_WINDOW_ROLE), or None."""
-        return self._property(window, name)
-
     def request_close(self, window):
         """What a window manager sends when the user presses the close box."""
         event = _Event()

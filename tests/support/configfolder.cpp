@@ -14,23 +14,31 @@ namespace {
 constexpr int kNobody = 65534;
 }
 
-ConfigFolder::ConfigFolder()
-    : m_previous(qgetenv("XDG_CONFIG_HOME"))
-    , m_wasSet(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+EnvironmentVariable::EnvironmentVariable(const char* name, const std::optional<QByteArray>& value)
+    : m_name(name), m_previous(qgetenv(name)), m_wasSet(qEnvironmentVariableIsSet(name))
+{
+    if (value)
+        qputenv(name, *value);
+    else
+        qunsetenv(name);
+}
+
+EnvironmentVariable::~EnvironmentVariable()
+{
+    if (m_wasSet)
+        qputenv(m_name, m_previous);
+    else
+        qunsetenv(m_name);
+}
+
+ConfigFolder::ConfigFolder() : m_variable("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()))
 {
     // Reachable by the ordinary user of OrdinaryUserFiles too.
     QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                             | QFile::ReadOther | QFile::ExeOther);
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
 }
 
-ConfigFolder::~ConfigFolder()
-{
-    if (m_wasSet)
-        qputenv("XDG_CONFIG_HOME", m_previous);
-    else
-        qunsetenv("XDG_CONFIG_HOME");
-}
+ConfigFolder::~ConfigFolder() = default;
 
 QString ConfigFolder::settingsFile() const
 {

@@ -7,7 +7,24 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <optional>
+
 namespace quarlo::test {
+
+// Sets (or, with nothing, unsets) an environment variable for the guard's lifetime,
+// then gives it its former value back.
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char* name, const std::optional<QByteArray>& value);
+    ~EnvironmentVariable();
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+private:
+    const char* m_name;
+    QByteArray m_previous;
+    bool m_wasSet;
+};
 
 // A temporary configuration folder: XDG_CONFIG_HOME points at it for the fixture's
 // lifetime, then gets its former value back.
@@ -22,8 +39,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QByteArray m_previous;
-    bool m_wasSet = false;
+    EnvironmentVariable m_variable;
 };
 
 // While alive, this thread's file accesses are checked as those of an ordinary

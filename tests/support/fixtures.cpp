@@ -56,6 +56,14 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QByteArray patternedBytes(qsizetype size)
+{
+    QByteArray bytes(size, '\0');
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char((quint64(i) * 7919u + quint64(i) / 256) & 0xffu);
+    return bytes;
+}
+
 ReadOnlyFolder::ReadOnlyFolder(const QString& folder)
     : m_folder(folder), m_root(geteuid() == 0)
 {

@@ -35,6 +35,10 @@ int failureOf(const std::function<void()>& body);
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 
+// `size` binary bytes, CR, LF and NUL included, in no short repeating pattern: what
+// is translated, cut or shifted on the way shows.
+QByteArray patternedBytes(qsizetype size);
+
 // Makes a folder unwritable for the holder's lifetime: nothing in it can be created,
 // replaced or deleted, as in a system-wide install. Read-only permissions for a normal
 // user; the immutable flag for root, whom permissions do not stop. active() is false

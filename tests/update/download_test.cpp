@@ -23,15 +23,6 @@ using test::Framing;
 using test::HttpReply;
 using namespace std::chrono_literals;
 
-// Binary bytes, CR, LF and NUL included, so that nothing is translated on the way.
-QByteArray bodyOf(int size)
-{
-    QByteArray body(size, '\0');
-    for (int i = 0; i < size; ++i)
-        body[i] = char((unsigned(i) * 7919u + unsigned(i) / 256) & 0xffu);
-    return body;
-}
-
 const QByteArray kStale = QByteArray("left by an earlier run\n").repeated(400);
 
 class DownloadTest : public ::testing::Test {
@@ -66,7 +57,7 @@ struct Case {
 
 TEST_F(DownloadTest, OutcomeFollowsTheReply)
 {
-    const QByteArray body = bodyOf(5000);
+    const QByteArray body = test::patternedBytes(5000);
     const Case cases[] = {
         {"200 in odd pieces", HttpReply::ok(body).inPieces({1, 777, 2049, 3, 1500}), false, true, body},
         {"200 at once", HttpReply::ok(body), false, true, body},
@@ -180,7 +171,7 @@ TEST_F(DownloadTest, AnOverallLimitEndsEveryRequest)
         const char* name;
         HttpReply reply;
     } cases[] = {
-        {"/dripping", HttpReply::ok(bodyOf(300)).dripping(100)},  // 40 s to the end
+        {"/dripping", HttpReply::ok(test::patternedBytes(300)).dripping(100)},  // 40 s to the end
         {"/silent", HttpReply::never()},
     };
     for (const auto& c : cases) {
@@ -199,13 +190,13 @@ TEST_F(DownloadTest, AnOverallLimitEndsEveryRequest)
 TEST_F(DownloadTest, ABodyBeyondTheLimitIsRefused)
 {
     options.maxBytes = 10000;
-    const QByteArray big = bodyOf(3 * 1024 * 1024);
+    const QByteArray big = test::patternedBytes(3 * 1024 * 1024);
     const struct {
         const char* name;
         HttpReply reply;
         bool answer;
     } cases[] = {
-        {"/at-the-limit", HttpReply::ok(bodyOf(10000)), true},
+        {"/at-the-limit", HttpReply::ok(test::patternedBytes(10000)), true},
         {"/announced", HttpReply::ok(big), false},
         {"/chunked-false-length", HttpReply::ok(big).framed(Framing::Chunked, "100").inPieces({4096}, 0),
          false},
@@ -234,7 +225,7 @@ TEST_F(DownloadTest, AConnectionClosedUnansweredMayBeAskedAgain)
 // The work given to do meanwhile runs once, before any of the reply has arrived.
 TEST_F(DownloadTest, TheWorkGivenRunsOnceWhileTheRequestWaits)
 {
-    server.on("/slow", HttpReply::ok(bodyOf(3000)).inPieces({1000}, 50));
+    server.on("/slow", HttpReply::ok(test::patternedBytes(3000)).inPieces({1000}, 50));
     int runs = 0;
     qsizetype chunksThen = -1;
     options.whileWaiting = [&] {
@@ -270,7 +261,7 @@ TEST_F(DownloadTest, UnwritableTargetFails)
 // its end; then the first one goes on to its own end.
 TEST_F(DownloadTest, ADownloadStartedMeanwhileRunsToItsEnd)
 {
-    const QByteArray outer = bodyOf(5000);
+    const QByteArray outer = test::patternedBytes(5000);
     server.on("/outer", HttpReply::ok(outer).inPieces({500}, 5));
     server.on("/inner", HttpReply::ok("inner body").inPieces({3}));
     const QString innerTarget = dir.filePath(QStringLiteral("inner.bin"));

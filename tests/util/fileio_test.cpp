@@ -64,9 +64,7 @@ TEST_F(FileIoTest, OnlyRegularFilesOfAPlausibleSizeAreRead)
 // own files, which say 0) is read to its end all the same, within the limit.
 TEST_F(FileIoTest, WholeFilesComeBackWhateverSizeTheyGive)
 {
-    QByteArray content(300 * 1024 + 7, '\0');
-    for (qsizetype i = 0; i < content.size(); ++i)
-        content[i] = char((i * 7919 + i / 4096) & 0xff);
+    const QByteArray content = test::patternedBytes(300 * 1024 + 7);
     test::writeFile(path("long"), content);
     QByteArray bytes = "kept:";
     readFileInto(path("long"), bytes);

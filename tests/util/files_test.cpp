@@ -22,31 +22,7 @@
 namespace quarlo {
 namespace {
 
-// Sets or unsets an environment variable for the guard's lifetime.
-class EnvVar {
-public:
-    EnvVar(const char* name, std::optional<QByteArray> value)
-        : m_name(name), m_previous(qgetenv(name)), m_wasSet(qEnvironmentVariableIsSet(name))
-    {
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~EnvVar()
-    {
-        if (m_wasSet)
-            qputenv(m_name, m_previous);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    QByteArray m_previous;
-    bool m_wasSet;
-};
-
+using EnvVar = test::EnvironmentVariable;
 
 TEST(SpecialFolderTest, TheConfigurationFolderEndsInExactlyOneSeparator)
 {
