@@ -177,12 +177,14 @@ class SelfUpdate(E2ETestCase):
         for name, data in self.release(sandbox, version, edit).items():
             server.routes["/quarlo/" + name] = data
 
-    def sign(self, data):
+    def sign(self, data, key=None):
+        """The signature of `data`, by the tests' release key unless another is given."""
         path = os.path.join(self.work, "signed")
         with open(path, "wb") as f:
             f.write(data)
-        subprocess.run([os.environ["QUARLO_SIGN"], "sign", os.environ["QUARLO_TEST_SIGNING_KEY"],
-                        path, path + ".sig"], check=True)
+        subprocess.run([os.environ["QUARLO_SIGN"], "sign",
+                        key or os.environ["QUARLO_TEST_SIGNING_KEY"], path, path + ".sig"],
+                       check=True)
         with open(path + ".sig", "rb") as f:
             return f.read()
 
@@ -263,12 +265,7 @@ class SelfUpdate(E2ETestCase):
         other = os.path.join(self.work, "other")
         subprocess.run([os.environ["QUARLO_SIGN"], "keygen", other + ".secret", other + ".pub"],
                        check=True)
-        with open(os.path.join(self.work, "a"), "wb") as f:
-            f.write(server.routes[path])
-        subprocess.run([os.environ["QUARLO_SIGN"], "sign", other + ".secret",
-                        os.path.join(self.work, "a"), os.path.join(self.work, "a.sig")], check=True)
-        with open(os.path.join(self.work, "a.sig"), "rb") as f:
-            server.routes[path + ".sig"] = f.read()
+        server.routes[path + ".sig"] = self.sign(server.routes[path], other + ".secret")
         self.check_refused(sandbox, self.failure_text("ErrSignature"))
 
     def test_an_older_version_is_refused(self):
