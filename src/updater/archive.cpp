@@ -3,6 +3,7 @@
 #include "updater/archive.h"
 
 #include "updater/failure.h"
+#include "util/descriptor.h"
 
 #include <QFile>
 
@@ -38,25 +39,6 @@ QString text(const std::string& bytes)
     throw UpdateFailure(Kind::Disk, QString::fromLocal8Bit(std::strerror(error)));
 }
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(Fd&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
-    Fd& operator=(Fd&& other) noexcept
-    {
-        std::swap(m_fd, other.m_fd);
-        return *this;
-    }
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // The parts of a path between its slashes, as written: empty and "." parts included.
 std::vector<std::string> splitAtSlashes(const std::string& path)
@@ -93,16 +75,16 @@ std::vector<std::string> nameParts(const std::string& name)
 
 // Opens the folder that holds the last part of `parts`, going down from `root`
 // without ever following a symbolic link; with `create`, missing folders are made.
-Fd openParent(int root, const std::vector<std::string>& parts, bool create,
+Descriptor openParent(int root, const std::vector<std::string>& parts, bool create,
               const std::string& name)
 {
-    Fd current(::dup(root));
+    Descriptor current(::dup(root));
     if (current.get() < 0)
         failDisk(errno);
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
         if (create && ::mkdirat(current.get(), parts[i].c_str(), 0755) != 0 && errno != EEXIST)
             failDisk(errno);
-        Fd next(::openat(current.get(), parts[i].c_str(),
+        Descriptor next(::openat(current.get(), parts[i].c_str(),
                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (next.get() < 0) {
             if (errno == ELOOP || errno == ENOTDIR || errno == ENOENT)
@@ -160,7 +142,8 @@ public:
         const QByteArray path = QFile::encodeName(destination);
         if (::mkdir(path.constData(), 0755) != 0)
             failDisk(errno);
-        m_root = Fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        m_root =
+            Descriptor(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (m_root.get() < 0)
             failDisk(errno);
     }
@@ -203,7 +186,7 @@ private:
                 return;  // "./", the folder itself
             throw UpdateFailure(Kind::Unsafe, text(name));
         }
-        const Fd parent = openParent(m_root.get(), parts, true, name);
+        const Descriptor parent = openParent(m_root.get(), parts, true, name);
         const char* leaf = parts.back().c_str();
 
         if (const char* linkTarget = archive_entry_hardlink(entry)) {
@@ -243,7 +226,7 @@ private:
         const std::vector<std::string> targetParts = nameParts(target);
         if (targetParts.empty())
             throw UpdateFailure(Kind::Unsafe, text(name));
-        const Fd targetParent = openParent(m_root.get(), targetParts, false, name);
+        const Descriptor targetParent = openParent(m_root.get(), targetParts, false, name);
         struct stat existing {};
         if (::fstatat(targetParent.get(), targetParts.back().c_str(), &existing,
                       AT_SYMLINK_NOFOLLOW) != 0
@@ -286,7 +269,8 @@ private:
     {
         if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > m_limits.maxFileBytes)
             throw UpdateFailure(Kind::TooBig, text(name));
-        Fd file(::openat(parent, leaf, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        Descriptor file(
+            ::openat(parent, leaf, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (file.get() < 0) {
             if (errno == EEXIST)
                 throw UpdateFailure(Kind::Unsafe, text(name));
@@ -358,7 +342,7 @@ private:
     QString m_destination;
     UnpackLimits m_limits;
     UnpackCallbacks m_callbacks;
-    Fd m_root;
+    Descriptor m_root;
     std::vector<std::string> m_links;
     qint64 m_written = 0;
     qint64 m_lastCancelCheck = 0;

@@ -35,19 +35,13 @@ QString systemError(int error)
 }
 
 // Opens a folder, never through a symbolic link, and takes its lock without
-// waiting. -1 with errno set when it cannot; EWOULDBLOCK when another holds it.
-int lockFolder(const QString& path)
+// waiting. None (-1) when it cannot: another holds it, or the folder does not open.
+Descriptor lockFolder(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return -1;
-    }
+    Descriptor fd(::open(QFile::encodeName(path).constData(),
+                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return Descriptor();
     return fd;
 }
 
@@ -86,15 +80,14 @@ void finishInterruptedUpdate(const QString& programFolder) noexcept
             fs::remove(native(folders.work), ec);  // not ours to look into
             return;
         }
-        const int fd = lockFolder(folders.work);
-        if (fd < 0)
+        const Descriptor lock = lockFolder(folders.work);
+        if (lock.get() < 0)
             return;  // an updater is at work, or the folder cannot be opened: leave it
         // A two-step swap cut between its steps: the old program is parked.
         if (!fs::exists(fs::symlink_status(native(folders.program), ec))
             && fs::is_directory(fs::symlink_status(native(folders.parked()), ec)))
             fs::rename(native(folders.parked()), native(folders.program), ec);
         fs::remove_all(native(folders.work), ec);
-        ::close(fd);
     } catch (...) {
         // Cleaning up is a courtesy: the program in place works whatever happens here.
     }
@@ -110,8 +103,8 @@ WorkFolder::WorkFolder(const UpdateFolders& folders) : m_path(folders.work)
             throw UpdateFailure(UpdateFailure::Kind::Busy);
         throw UpdateFailure(UpdateFailure::Kind::Disk, systemError(error));
     }
-    m_fd = lockFolder(m_path);
-    if (m_fd < 0) {
+    m_lock = lockFolder(m_path);
+    if (m_lock.get() < 0) {
         // A game starting in this very instant took it for a leftover; let it be.
         throw UpdateFailure(UpdateFailure::Kind::Busy);
     }
@@ -121,9 +114,7 @@ WorkFolder::~WorkFolder()
 {
     std::error_code ec;
     fs::remove_all(native(m_path), ec);
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
+}  // the lock goes after the folder
 
 InstalledVersion installedVersion(const QString& folder)
 {
@@ -162,15 +153,10 @@ void checkRunnable(const QString& folder, const Version& expected)
 
 void flushToDisk(const QString& folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    const Descriptor fd(::open(QFile::encodeName(folder).constData(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0 || ::syncfs(fd.get()) != 0)
         throw UpdateFailure(UpdateFailure::Kind::Disk, systemError(errno));
-    const int result = ::syncfs(fd);
-    const int error = errno;
-    ::close(fd);
-    if (result != 0)
-        throw UpdateFailure(UpdateFailure::Kind::Disk, systemError(error));
 }
 
 void swapIn(const UpdateFolders& folders)

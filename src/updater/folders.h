@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #pragma once
 
+#include "util/descriptor.h"
 #include "update/versionfiles.h"
 
 #include <QString>
@@ -45,7 +46,7 @@ public:
 
 private:
     QString m_path;
-    int m_fd = -1;
+    Descriptor m_lock;
 };
 
 // The installed version of the program in `folder`: its Update.cfg names the

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "util/fileholders.h"
+#include "util/descriptor.h"
 
 #include <QFile>
 
@@ -83,22 +84,17 @@ bool heldBySelf(const struct stat& target, int except)
     return false;
 }
 
-struct FdCloser {
-    int fd;
-    ~FdCloser() { ::close(fd); }
-};
-
 }  // namespace
 
 std::optional<bool> heldByLease(const QString& path)
 {
     // Non-blocking, so that opening a pipe or a device cannot hang; read-only, so
     // that our own open does not count as a writer.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const Descriptor file(::open(QFile::encodeName(path).constData(),
+                                 O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const int fd = file.get();
     if (fd < 0)
         return std::nullopt;  // missing or out of reach: the scan tells which at no cost
-    FdCloser closer{fd};
     struct stat target;
     if (::fstat(fd, &target) != 0)
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "util/fileio.h"
 
 #include "failure/failure.h"
+#include "util/descriptor.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,29 +24,6 @@ namespace {
 {
     throw Failure(fileErrorNumber(std::error_code(error, std::generic_category()), path));
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    // Closes now, so that a failure to close can be seen.
-    int close()
-    {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result;
-    }
-
-private:
-    int m_fd;
-};
 
 void writeAll(int fd, const QByteArray& bytes, const QString& path)
 {
