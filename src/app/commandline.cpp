@@ -15,10 +15,7 @@ std::optional<QString> informationAsked(const QStringList& arguments)
     if (arguments.size() != 1)
         return std::nullopt;
     const QString name = QString::fromUtf8(version::kTitle);
-    const QString number = QStringLiteral("%1.%2.%3")
-                               .arg(version::kMajor)
-                               .arg(version::kMinor)
-                               .arg(version::kRevision);
+    const QString number = QString::fromLatin1(version::kText);
     if (arguments.front() == QStringLiteral("--version")) {
         return name + u' ' + number + u'\n' + QString::fromUtf8(version::kCopyright) + u'\n';
     }

@@ -172,7 +172,7 @@ TEST(CommandLine, OnlyALoneHelpOrVersionIsAnOption)
 {
     const std::pair<QStringList, const char*> cases[] = {
         {{"--help"}, "Usage: quarlo [SAVED-GAME]\n"},
-        {{"--version"}, "Quarlo 2.0.1\n"},
+        {{"--version"}, "Quarlo 2.0.0.1\n"},
         {{"./--help"}, nullptr},  // the saved game named "--help"
         {{"--help", "x"}, nullptr},
         {{"-h"}, nullptr},
