@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 Vexa
 # Installs the build into PREFIX and checks the tree a desktop user gets.
-# Arguments: BUILD_DIR, PREFIX, APP_ID, UPDATE_MIME_DATABASE.
+# Arguments: BUILD_DIR, PREFIX, APP_ID, UPDATE_MIME_DATABASE, DESKTOP_FILE_VALIDATE.
 
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
@@ -90,6 +90,32 @@ endif()
 file(READ ${PREFIX}/share/applications/${APP_ID}.desktop entry)
 if(NOT entry MATCHES "MimeType=application/x-quarlo-game;")
   list(APPEND failures "the desktop entry does not open saved games")
+endif()
+# The entry starts the installed command by its absolute path, so that a prefix off
+# PATH works at once: its Exec line, read back as the desktop's launcher reads it
+# (the file's escapes, then the quoting of the argument), names the command itself.
+string(REGEX MATCH "\nExec=([^\n]*)" _ "${entry}")
+set(exec "${CMAKE_MATCH_1}")
+string(REGEX MATCH "\nTryExec=([^\n]*)" _ "${entry}")
+set(try_exec "${CMAKE_MATCH_1}")
+foreach(value IN ITEMS exec try_exec)
+  string(REPLACE "\\\\" "\\" ${value} "${${value}}")
+endforeach()
+if(exec MATCHES "^\"(([^\"\\\\]|\\\\.)*)\" %f$")
+  string(REGEX REPLACE "\\\\(.)" "\\1" command "${CMAKE_MATCH_1}")
+elseif(exec MATCHES "^([^ \"]*) %f$")
+  set(command "${CMAKE_MATCH_1}")
+else()
+  set(command "(unreadable)")
+endif()
+string(REPLACE "%%" "%" command "${command}")
+if(NOT command STREQUAL "${PREFIX}/bin/quarlo" OR NOT try_exec STREQUAL "${PREFIX}/bin/quarlo")
+  list(APPEND failures "the entry runs '${command}' (Exec=${exec}, TryExec=${try_exec}), not ${PREFIX}/bin/quarlo")
+endif()
+execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${PREFIX}/share/applications/${APP_ID}.desktop
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0 OR out MATCHES "error|warning")
+  list(APPEND failures "the installed entry is not valid: ${out}")
 endif()
 # The window's class (Qt takes the application's name) links it to its launcher.
 if(NOT entry MATCHES "\nStartupWMClass=Quarlo\n")
