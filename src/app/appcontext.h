@@ -21,15 +21,16 @@ struct AppContext {
     // is needed, since a failure to find it is reported each time.
     std::function<QString()> configFolder;
     // Where the program writes files for itself (ver.tmp, erreur.txt): the program
-    // folder when it can be written, else the user's cache folder.
+    // folder when it can be written and `besideProgram` allows it, else the user's
+    // cache folder.
     QString filesFolder;
 
     // The context of this running program.
-    static AppContext forThisProgram(const QString& commandLine = {})
+    static AppContext forThisProgram(const QString& commandLine = {}, bool besideProgram = true)
     {
         const QString folder = quarlo::programFolder();
         return {folder, commandLine, true, [] { return SpecialFolder(kConfigFolder); },
-                quarlo::filesFolder(folder)};
+                quarlo::filesFolder(folder, besideProgram)};
     }
 };
 

@@ -21,6 +21,13 @@
 
 namespace {
 
+#ifdef QUARLO_SELF_UPDATE
+constexpr bool kWritesBesideProgram = true;
+#else
+// A distribution package: the package manager owns the program's folder.
+constexpr bool kWritesBesideProgram = false;
+#endif
+
 int run(int argc, char* argv[])
 {
     if (const std::optional<int> exitCode = quarlo::answerInformationOptions(argc, argv))
@@ -31,7 +38,7 @@ int run(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QString::fromLatin1(quarlo::address::kAppId));
     bool readable = true;
     const QString commandLine = quarlo::commandLineOf(argc, argv, &readable);
-    quarlo::AppContext context = quarlo::AppContext::forThisProgram(commandLine);
+    quarlo::AppContext context = quarlo::AppContext::forThisProgram(commandLine, kWritesBesideProgram);
     context.commandLineReadable = readable;
     QApplication::setWindowIcon(quarlo::programIcon(context.programFolder));
 #ifdef QUARLO_SELF_UPDATE

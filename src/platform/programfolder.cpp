@@ -24,9 +24,9 @@ void setProgramFolder(const QString& folder)
     g_programFolder = folder;
 }
 
-QString filesFolder(const QString& programFolder)
+QString filesFolder(const QString& programFolder, bool besideProgram)
 {
-    if (::access(QFile::encodeName(programFolder).constData(), W_OK) == 0)
+    if (besideProgram && ::access(QFile::encodeName(programFolder).constData(), W_OK) == 0)
         return programFolder;
     const QString cache = xdgFolderOf(qEnvironmentVariable("XDG_CACHE_HOME"),
                                       qEnvironmentVariable("HOME"), QStringLiteral(".cache"));

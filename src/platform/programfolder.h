@@ -13,9 +13,10 @@ void setProgramFolder(const QString& folder);
 
 // Where the program keeps the files it writes for itself (the downloaded version
 // file, the reply to an error report): `programFolder` when the program may write
-// there, else its own folder in the user's cache ($XDG_CACHE_HOME/quarlo, else
-// $HOME/.cache/quarlo), made when missing, as in a system-wide install. Asked once,
-// at start.
-QString filesFolder(const QString& programFolder);
+// there and `besideProgram` allows it, else its own folder in the user's cache
+// ($XDG_CACHE_HOME/quarlo, else $HOME/.cache/quarlo), made when missing, as in a
+// system-wide install. A package's folder belongs to the package manager, also when
+// root could write there: its build passes false. Asked once, at start.
+QString filesFolder(const QString& programFolder, bool besideProgram = true);
 
 }  // namespace quarlo

@@ -34,5 +34,19 @@ TEST(FilesFolder, TheProgramFolderWhenWritableElseTheUsersCache)
     EXPECT_TRUE(QDir(home.filePath(QStringLiteral(".cache/quarlo"))).exists());
 }
 
+// A package's program folder belongs to the package manager: root may write there,
+// but a file left there would outlive the package's removal.
+TEST(FilesFolder, NeverAWritableProgramFolderThatIsNotTheProgramsOwn)
+{
+    QTemporaryDir program;
+    QTemporaryDir home;
+    const test::EnvironmentVariable homeVariable("HOME", QFile::encodeName(home.path()));
+    const test::EnvironmentVariable cache("XDG_CACHE_HOME",
+                                          QFile::encodeName(home.filePath(QStringLiteral("cache"))));
+    EXPECT_EQ(filesFolder(program.path(), false), home.filePath(QStringLiteral("cache/quarlo")));
+    EXPECT_TRUE(QDir(home.filePath(QStringLiteral("cache/quarlo"))).exists());
+    EXPECT_TRUE(QDir(program.path()).isEmpty());
+}
+
 }  // namespace
 }  // namespace quarlo
