@@ -5,7 +5,7 @@
 # Argument: PROGRAM.
 set(failures)
 foreach(option_and_answer IN ITEMS "--help;^Usage: quarlo \\[SAVED-GAME\\]\n.*--version"
-                                   "--version;^Quarlo [0-9]+\\.[0-9]+\\.[0-9]+\nCopyright .*GPL-3.0-or-later")
+                                   "--version;^Quarlo [0-9]+\\.[0-9]+\\.0\\.[0-9]+\nCopyright .*GPL-3.0-or-later")
   list(GET option_and_answer 0 option)
   list(GET option_and_answer 1 answer)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY

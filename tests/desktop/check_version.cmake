@@ -14,8 +14,13 @@ if(NOT rc EQUAL 0 OR NOT out MATCHES "^Quarlo ([^\n]*)\n")
 endif()
 set(said_by_program "${CMAKE_MATCH_1}")
 
-file(READ ${BUILD_DIR}/version.txt said_by_version_file)
-string(REGEX REPLACE "^ver=(.*)\r\n$" "\\1" said_by_version_file "${said_by_version_file}")
+# Read as bytes: a text read drops the CR of the line end the update check expects.
+file(READ ${BUILD_DIR}/version.txt bytes HEX)
+string(HEX "ver=${version}\r\n" expected_bytes)
+set(said_by_version_file "${version}")
+if(NOT bytes STREQUAL expected_bytes)
+  set(said_by_version_file "the bytes ${bytes} (not ver=${version} CR LF)")
+endif()
 
 # The about window and the error report write major.minor.0.revision.
 file(READ ${BUILD_DIR}/src/generated/version.h header)
