@@ -40,6 +40,11 @@ def binary():
     return path
 
 
+def installed():
+    """Whether QUARLO_BINARY is an installed program, run where it lies."""
+    return os.environ.get("QUARLO_INSTALLED") == "1"
+
+
 def program_files():
     listed = os.environ.get("QUARLO_PROGRAM_FILES", "Langues/Francais.lng")
     return [f for f in listed.split(":") if f]
@@ -101,7 +106,7 @@ class E2ETestCase(unittest.TestCase):
     @staticmethod
     def texts(language):
         """The texts of a shipped language file, by the language's name."""
-        return LanguageTexts(os.path.join(os.path.dirname(binary()), "Langues",
+        return LanguageTexts(os.path.join(os.path.dirname(os.path.realpath(binary())), "Langues",
                                           language + ".lng"))
 
     def tearDown(self):
@@ -132,7 +137,7 @@ class E2ETestCase(unittest.TestCase):
         return super().run(_Witness(result, self))
 
     def sandbox(self):
-        box = Sandbox(self.desktop, binary(), program_files())
+        box = Sandbox(self.desktop, binary(), program_files(), installed())
         self._sandboxes.append(box)
         return box
 

@@ -282,6 +282,32 @@ class App:
             return f.read()
 
 
+class Adopted:
+    """A program that another one started (the desktop's launcher) and that came back
+    to us as subreaper when its launcher ended: waited for by its id, as a child."""
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.returncode = None
+
+    def poll(self):
+        if self.returncode is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.returncode = os.waitstatus_to_exitcode(status)
+        return self.returncode
+
+    def wait(self, timeout=None):
+        try:
+            wait_until(lambda: self.poll() is not None, "the program to end", timeout)
+        except TimeoutError:
+            raise subprocess.TimeoutExpired(str(self.pid), timeout)
+        return self.returncode
+
+    def send_signal(self, sig):
+        os.kill(self.pid, sig)
+
+
 class ClosedPort:
     """A port on 127.0.0.1 where nothing listens, held until `close()`: the socket is
     bound but never listens, so a connection is refused at once and no other program
@@ -297,10 +323,13 @@ class ClosedPort:
 
 
 class Sandbox:
-    """A program folder with a copy of the built program, and a user's own folders."""
+    """A program folder with a copy of the built program, and a user's own folders. An
+    installed program (`installed`) runs where it lies, with the files it ships: its
+    folder is the package's, never written."""
 
-    def __init__(self, desktop, binary, program_files):
+    def __init__(self, desktop, binary, program_files, installed=False):
         self.desktop = desktop
+        self.installed = installed
         self.root = tempfile.mkdtemp(prefix="quarlo-e2e-")
         watch("+", "folder", self.root)
         self.program_dir = os.path.join(self.root, "program")
@@ -308,9 +337,15 @@ class Sandbox:
         self.config_dir = os.path.join(self.home, ".config")
         self.runtime_dir = os.path.join(self.root, "runtime")
         self.apps = []
-        os.makedirs(self.program_dir)
         os.makedirs(self.config_dir)
         os.makedirs(self.runtime_dir, mode=0o700)
+        self._closed = ClosedPort()
+        self.command = os.path.join(self.program_dir, PROGRAM_NAME)
+        if installed:
+            self.command = binary
+            self.program_dir = os.path.dirname(os.path.realpath(binary))
+            return
+        os.makedirs(self.program_dir)
         source = os.path.dirname(os.path.abspath(binary))
         shutil.copy2(binary, os.path.join(self.program_dir, PROGRAM_NAME))
         # Its HTTP code, which it loads from its own folder on the first request.
@@ -319,7 +354,6 @@ class Sandbox:
             self.write(relative, _read_bytes(os.path.join(source, relative)))
         # The shipped files name the maker's server; a test reaches nothing but this
         # machine. A scenario that needs a server points these at its local stub.
-        self._closed = ClosedPort()
         self.point_update_check_at(self._closed.url + "/quarlo/latest.txt")
         self.point_reports_at(self._closed.url + "/quarlo/bug.php")
 
@@ -356,6 +390,8 @@ class Sandbox:
 
     def write(self, relative, data, folder=None):
         """Writes a file under the program folder (or `folder`); gives its path."""
+        if self.installed and folder is None and not os.path.isabs(relative):
+            raise AssertionError("an installed program's folder is not the test's to write")
         path = os.path.join(folder or self.program_dir, relative)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
@@ -386,14 +422,36 @@ class Sandbox:
         the main window and gives it the keyboard focus (nothing else would)."""
         log = os.path.join(self.root, "output-{}.txt".format(len(self.apps) + 1))
         with open(log, "wb") as out:
-            proc = spawn([os.path.join(self.program_dir, PROGRAM_NAME), *args],
-                         env=self.environment(env), stdout=out, cwd=self.home)
+            proc = spawn([self.command, *args], env=self.environment(env), stdout=out,
+                         cwd=self.home)
+        return self._started(proc, log, wait_main)
+
+    def _started(self, proc, log, wait_main):
         app = App(self, proc, log)
         self.apps.append(app)
         if wait_main:
             main = app.shown_main_window()
             app.xdotool("windowfocus", app.x_window(main.title))
         return app
+
+    def open_with_desktop(self, path):
+        """Opens a file as a file manager does (`gio open`): the desktop's databases
+        choose the entry for the file's type, whose command the launcher starts. Gives
+        the program so started once its main window shows."""
+        log = os.path.join(self.root, "output-{}.txt".format(len(self.apps) + 1))
+        with open(log, "wb") as out:
+            launcher = spawn(["gio", "open", path], env=self.environment(), stdout=out,
+                             cwd=self.home)
+        code = wait_until(lambda: launcher.poll() is not None and [launcher.returncode],
+                          "gio open to end")[0]
+        stop(launcher)
+        if code != 0:
+            raise AssertionError("gio open ended with {}:\n{}".format(code, open(log).read()))
+        program = os.path.realpath(self.command)
+        known = {app.proc.pid for app in self.apps}
+        return self._started(Adopted(wait_until(lambda: _child_running(program, known),
+                                                "the program that gio started")),
+                             log, wait_main=True)
 
     def unexpected_ends(self):
         """What went wrong with programs that ended before the tear-down."""
@@ -436,6 +494,23 @@ def settings_text(language, level, update_at_start):
              "Langue=" + language, "Niveau={}".format(level),
              "UpdateAtStart=" + ("True" if update_at_start else "False")]
     return "".join(line + CRLF for line in lines)
+
+
+def _child_running(program, known):
+    """The id of a child of ours (an orphan come back to us) that runs `program` and is
+    not among `known`, or None."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) in known:
+            continue
+        try:
+            with open("/proc/{}/stat".format(entry)) as f:
+                parent = int(f.read().rsplit(")", 1)[1].split()[1])
+            running = os.path.realpath("/proc/{}/exe".format(entry))
+        except OSError:
+            continue
+        if parent == os.getpid() and running == program:
+            return int(entry)
+    return None
 
 
 def _read_bytes(path):

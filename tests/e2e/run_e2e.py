@@ -5,6 +5,9 @@
 
     run_e2e.py --binary build/quarlo [--program-files Langues/Francais.lng:...]
                [--artifacts DIR] [module[.Class[.test]] ...]
+    run_e2e.py --installed --binary /usr/games/quarlo test_installed
+
+With --installed the program runs where it lies, with the files it ships.
 
 Without names, runs every test_*.py beside this file.
 """
@@ -32,11 +35,14 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("--program-files", default=None)
     parser.add_argument("--artifacts", default=None)
+    parser.add_argument("--installed", action="store_true")
     parser.add_argument("names", nargs="*")
     args = parser.parse_args()
     os.environ["QUARLO_BINARY"] = os.path.abspath(args.binary)
     if args.program_files is not None:
         os.environ["QUARLO_PROGRAM_FILES"] = args.program_files
+    if args.installed:
+        os.environ["QUARLO_INSTALLED"] = "1"
     if args.artifacts:
         os.environ["QUARLO_E2E_ARTIFACTS"] = args.artifacts
     # A terminated run still stops its desktop and its programs (atexit).
