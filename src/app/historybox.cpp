@@ -2,8 +2,9 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "app/historybox.h"
 
+#include "app/historyaccessible.h"
+
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -16,121 +17,24 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace quarlo {
 namespace {
 
 // Room between the frame and the text, as a text editor leaves it.
 constexpr int kMargin = 4;
-
-// What a screen reader sees: an editable-text role that is read-only and multi-line,
-// with the whole text, the caret and the selection.
-class HistoryAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
-public:
-    explicit HistoryAccessible(HistoryBox* box)
-        : QAccessibleWidget(box, QAccessible::EditableText)
-    {
-    }
-
-    HistoryBox* box() const { return static_cast<HistoryBox*>(widget()); }
-
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.readOnly = true;
-        s.multiLine = true;
-        s.selectableText = true;
-        return s;
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value)
-            return box()->shownText();
-        return QAccessibleWidget::text(t);
-    }
-
-    // The text interface.
-    void selection(int index, int* start, int* end) const override
-    {
-        *start = *end = 0;
-        if (index == 0 && box()->hasSelection()) {
-            *start = box()->selectionStart();
-            *end = box()->selectionEnd();
-        }
-    }
-    int selectionCount() const override { return box()->hasSelection() ? 1 : 0; }
-    void addSelection(int start, int end) override { setSelection(0, start, end); }
-    void removeSelection(int index) override
-    {
-        if (index == 0)
-            box()->setCursorPosition(box()->cursorPosition());
-    }
-    void setSelection(int index, int start, int end) override
-    {
-        if (index != 0)
-            return;
-        box()->setCursorPosition(start);
-        box()->setCursorPosition(end, true);
-    }
-    int cursorPosition() const override { return box()->cursorPosition(); }
-    void setCursorPosition(int position) override { box()->setCursorPosition(position); }
-    QString text(int start, int end) const override
-    {
-        return box()->shownText(start, end < 0 ? characterCount() : end);
-    }
-    int characterCount() const override { return box()->shownLength(); }
-    QRect characterRect(int offset) const override
-    {
-        const QRect inViewport = box()->characterRect(offset);
-        if (inViewport.isEmpty())
-            return {};
-        return QRect(box()->viewport()->mapToGlobal(inViewport.topLeft()), inViewport.size());
-    }
-    int offsetAtPoint(const QPoint& point) const override
-    {
-        return box()->positionAt(box()->viewport()->mapFromGlobal(point));
-    }
-    void scrollToSubstring(int start, int end) override
-    {
-        box()->ensureVisible(end);
-        box()->ensureVisible(start);
-    }
-    QString attributes(int offset, int* startOffset, int* endOffset) const override
-    {
-        // One run of plain text, no attributes.
-        *startOffset = 0;
-        *endOffset = characterCount();
-        Q_UNUSED(offset);
-        return {};
-    }
-};
-
-QAccessibleInterface* accessibleFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("quarlo::HistoryBox") && object && object->isWidgetType())
-        return new HistoryAccessible(static_cast<HistoryBox*>(object));
-    return nullptr;
-}
+// Laid-out lines kept: more than a screenful, so that painting lays out nothing again.
+constexpr size_t kLaidKept = 64;
+// How far the sum of the characters' own advances may fall short of the width laid
+// out (kerning, joining) while it still tells that a line fits one row.
+constexpr double kEstimateSlack = 1.25;
 
 }  // namespace
 
 HistoryBox::HistoryBox(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(accessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    installHistoryAccessible();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -139,6 +43,7 @@ HistoryBox::HistoryBox(QWidget* parent)
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);
     verticalScrollBar()->setSingleStep(1);
+    m_asciiAdvance.fill(-1);
 }
 
 HistoryBox::~HistoryBox() = default;
@@ -150,6 +55,8 @@ void HistoryBox::setText(const QString& text)
     m_rawStarts.assign(1, 0);
     m_length = 0;
     indexLines(0);
+    m_laid.clear();
+    countRows(0);
     m_cursor = m_anchor = 0;
     verticalScrollBar()->setValue(0);
     updateScrollRange();
@@ -167,12 +74,18 @@ void HistoryBox::append(const QString& piece)
     qsizetype raw = m_text.size();
     // A CR already shown as a line break may be followed by its LF in this piece:
     // the two make one break, and the last line starts one character later.
-    if (m_text.endsWith(u'\r') && piece.startsWith(u'\n')) {
+    const bool joined = m_text.endsWith(u'\r') && piece.startsWith(u'\n');
+    if (joined) {
         ++m_rawStarts.back();
         ++raw;
     }
+    // A piece that starts with a break leaves the last line as it was, laid out.
+    const bool lastKept = !joined && (piece.startsWith(u'\r') || piece.startsWith(u'\n'));
+    const int firstChanged = lineCount() - (lastKept ? 0 : 1);
     m_text += piece;
     indexLines(raw);
+    std::erase_if(m_laid, [firstChanged](const Laid& laid) { return laid.line >= firstChanged; });
+    countRows(firstChanged);
     updateScrollRange();
     viewport()->update();
     if (QAccessible::isActive() && m_length > from) {
@@ -242,64 +155,142 @@ int HistoryBox::textWidth() const
     return std::max(1, viewport()->width() - 2 * kMargin);
 }
 
-void HistoryBox::layOut(int line, QTextLayout& layout) const
+int HistoryBox::pitch() const
 {
-    layout.setText(lineText(line));
-    layout.setFont(font());
+    return std::max(1, QFontMetrics(font()).height());
+}
+
+const QTextLayout& HistoryBox::layoutOf(int line) const
+{
+    const auto found = std::find_if(m_laid.begin(), m_laid.end(),
+                                    [line](const Laid& laid) { return laid.line == line; });
+    if (found != m_laid.end()) {
+        found->used = ++m_uses;
+        return *found->layout;
+    }
+    if (m_laid.size() >= kLaidKept) {
+        m_laid.erase(std::min_element(m_laid.begin(), m_laid.end(),
+                                      [](const Laid& a, const Laid& b) { return a.used < b.used; }));
+    }
+    auto layout = std::make_unique<QTextLayout>(lineText(line), font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    qreal height = 0;
-    for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
-        row.setLineWidth(textWidth());
-        row.setPosition(QPointF(0, height));
-        height += row.height();
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    const int width = textWidth();
+    const int step = pitch();
+    int y = 0;
+    for (QTextLine row = layout->createLine(); row.isValid(); row = layout->createLine()) {
+        row.setLineWidth(width);
+        row.setPosition(QPointF(0, y));
+        y += step;
     }
-    layout.endLayout();
+    layout->endLayout();
+    m_laid.push_back({line, std::move(layout), ++m_uses});
+    return *m_laid.back().layout;
 }
 
-int HistoryBox::lineHeight(int line) const
+bool HistoryBox::fitsOneRow(int line) const
 {
-    // Most lines are short: one row, no layout needed.
-    const QFontMetrics metrics(font());
-    const int start = m_starts[size_t(line)];
-    const int length = lineEnd(line) - start;
-    if (length * metrics.maxWidth() <= textWidth()
-        || metrics.horizontalAdvance(lineText(line)) <= textWidth())
-        return metrics.height();
-    QTextLayout layout;
-    layOut(line, layout);
-    return int(std::ceil(layout.boundingRect().height()));
-}
-
-int HistoryBox::firstLineFitting(int last) const
-{
-    const int room = viewport()->height() - 2 * kMargin;
-    int top = std::max(0, last);
-    int used = lineHeight(top);
-    while (top > 0) {
-        const int above = lineHeight(top - 1);  // laid out once: a wrapping line costs
-        if (used + above > room)
-            break;
-        used += above;
-        --top;
+    // Most lines are short: the advances of their characters, each measured once,
+    // tell without a layout.
+    const QFontMetricsF metrics(font());
+    const double room = textWidth() / kEstimateSlack;
+    const QChar* chars = m_text.constData() + m_rawStarts[size_t(line)];
+    const int length = lineEnd(line) - m_starts[size_t(line)];
+    double width = 0;
+    for (int i = 0; i < length && width <= room; ++i) {
+        const char16_t c = chars[i].unicode();
+        // Tabs stretch, surrogates pair: only a layout knows.
+        if (c < u' ' || QChar::isSurrogate(c))
+            return false;
+        float* advance = c < 128 ? &m_asciiAdvance[c] : nullptr;
+        if (!advance) {
+            const auto cached = m_advance.find(c);
+            advance = cached != m_advance.end() ? &*cached : &*m_advance.insert(c, -1);
+        }
+        if (*advance < 0)
+            *advance = float(metrics.horizontalAdvance(QChar(c)));
+        width += *advance;
     }
-    return top;
+    return width <= room;
 }
 
-int HistoryBox::lastTop() const
+int HistoryBox::rowsOf(int line) const
 {
-    return firstLineFitting(lineCount() - 1);
+    return fitsOneRow(line) ? 1 : std::max(1, layoutOf(line).lineCount());
+}
+
+void HistoryBox::countRows(int fromLine)
+{
+    m_rowStarts.resize(size_t(fromLine) + 1);
+    // Before the box shows, its width is not the one it will have: one row a line
+    // until then.
+    const bool sized = isVisible();
+    if (fromLine == 0)
+        m_rowsWidth = sized ? textWidth() : -1;
+    for (int line = fromLine; line < lineCount(); ++line)
+        m_rowStarts.push_back(m_rowStarts.back() + (sized ? rowsOf(line) : 1));
+}
+
+void HistoryBox::relayOut()
+{
+    const int topLine = lineOfRow(verticalScrollBar()->value());
+    m_laid.clear();
+    m_asciiAdvance.fill(-1);
+    m_advance.clear();
+    countRows(0);
+    updateScrollRange();
+    verticalScrollBar()->setValue(m_rowStarts[size_t(topLine)]);
+}
+
+int HistoryBox::lineOfRow(int row) const
+{
+    const auto after = std::upper_bound(m_rowStarts.begin(), m_rowStarts.end(), row);
+    return std::clamp(int(after - m_rowStarts.begin()) - 1, 0, lineCount() - 1);
+}
+
+int HistoryBox::rowOf(int position) const
+{
+    const int line = lineOf(std::clamp(position, 0, m_length));
+    const int first = m_rowStarts[size_t(line)];
+    if (m_rowStarts[size_t(line) + 1] - first == 1)
+        return first;
+    const QTextLine row = layoutOf(line).lineForTextPosition(position - m_starts[size_t(line)]);
+    return first + (row.isValid() ? row.lineNumber() : 0);
+}
+
+int HistoryBox::positionAtRow(int row, qreal x) const
+{
+    row = std::clamp(row, 0, totalRows() - 1);
+    const int line = lineOfRow(row);
+    const QTextLayout& layout = layoutOf(line);
+    const int index = std::min(row - m_rowStarts[size_t(line)], layout.lineCount() - 1);
+    if (index < 0)
+        return m_starts[size_t(line)];
+    return m_starts[size_t(line)] + layout.lineAt(index).xToCursor(x);
+}
+
+qreal HistoryBox::caretX() const
+{
+    const int line = lineOf(m_cursor);
+    const int column = m_cursor - m_starts[size_t(line)];
+    const QTextLine row = layoutOf(line).lineForTextPosition(column);
+    return row.isValid() ? row.cursorToX(column) : 0;
+}
+
+int HistoryBox::fullRows() const
+{
+    // The margin shows above the first row; below the last, a row may reach the edge.
+    return std::max(1, (viewport()->height() - kMargin) / pitch());
 }
 
 void HistoryBox::updateScrollRange()
 {
     QScrollBar* bar = verticalScrollBar();
-    const int rows = std::max(1, (viewport()->height() - 2 * kMargin) / QFontMetrics(font()).height());
-    bar->setRange(0, lastTop());
-    bar->setPageStep(rows);
+    bar->setRange(0, std::max(0, totalRows() - fullRows()));
+    bar->setPageStep(fullRows());
 }
 
 void HistoryBox::scrollContentsBy(int, int)
@@ -307,36 +298,54 @@ void HistoryBox::scrollContentsBy(int, int)
     viewport()->update();
 }
 
-void HistoryBox::resizeEvent(QResizeEvent* event)
+void HistoryBox::fitWidth()
 {
-    QAbstractScrollArea::resizeEvent(event);
-    updateScrollRange();
+    if (isVisible() && textWidth() != m_rowsWidth)
+        relayOut();
+    else
+        updateScrollRange();
     // The box gets its real size when it first shows: a caret at the end stays in view.
     if (m_cursor == m_length)
         ensureVisible(m_cursor);
 }
 
+void HistoryBox::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    fitWidth();
+}
+
+void HistoryBox::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    fitWidth();
+}
+
 void HistoryBox::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::FontChange)
+        relayOut();
+    else if (event->type() == QEvent::StyleChange)
         updateScrollRange();
 }
 
 void HistoryBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
-    const int bottom = viewport()->height();
+    const QRectF shown = viewport()->rect();
+    const int step = pitch();
+    const int top = verticalScrollBar()->value();
     const int selStart = selectionStart();
     const int selEnd = selectionEnd();
     QTextCharFormat selected;
     selected.setBackground(palette().brush(QPalette::Highlight));
     selected.setForeground(palette().brush(QPalette::HighlightedText));
     painter.setPen(palette().color(QPalette::Text));
-    qreal y = kMargin;
-    for (int line = verticalScrollBar()->value(); line < lineCount() && y < bottom; ++line) {
-        QTextLayout layout;
-        layOut(line, layout);
+    int line = lineOfRow(top);
+    for (qreal y = kMargin + qreal(m_rowStarts[size_t(line)] - top) * step;
+         line < lineCount() && y < shown.bottom(); ++line) {
+        const QTextLayout& layout = layoutOf(line);
         const int start = m_starts[size_t(line)];
         const int end = lineEnd(line);
         QList<QTextLayout::FormatRange> ranges;
@@ -347,85 +356,67 @@ void HistoryBox::paintEvent(QPaintEvent*)
             ranges.append({from, to - from, selected});
         }
         const QPointF origin(kMargin, y);
-        layout.draw(&painter, origin, ranges);
+        // Only the rows on screen are drawn, however long the line.
+        layout.draw(&painter, origin, ranges, shown);
         if (selEnd > end && selStart <= end && layout.lineCount() > 0) {
             const QTextLine last = layout.lineAt(layout.lineCount() - 1);
-            painter.fillRect(QRectF(origin.x() + last.naturalTextWidth(), y + last.y(),
-                                    QFontMetrics(font()).averageCharWidth(), last.height()),
+            painter.fillRect(QRectF(origin.x() + last.x() + last.naturalTextWidth(), y + last.y(),
+                                    QFontMetrics(font()).averageCharWidth(), step),
                              palette().brush(QPalette::Highlight));
         }
-        if (hasFocus() && m_cursor >= start && m_cursor <= end)
+        if (hasFocus() && m_caretShown && m_cursor >= start && m_cursor <= end)
             layout.drawCursor(&painter, origin, m_cursor - start);
-        y += layout.boundingRect().height();
+        y += qreal(m_rowStarts[size_t(line) + 1] - m_rowStarts[size_t(line)]) * step;
     }
 }
 
 QRect HistoryBox::characterRect(int position) const
 {
-    const int target = lineOf(std::clamp(position, 0, m_length));
-    qreal y = kMargin;
-    for (int line = verticalScrollBar()->value(); line < lineCount() && y < viewport()->height();
-         ++line) {
-        QTextLayout layout;
-        layOut(line, layout);
-        if (line == target) {
-            const int column = position - m_starts[size_t(line)];
-            const QTextLine row = layout.lineForTextPosition(column);
-            if (!row.isValid())
-                return {};
-            const qreal x = row.cursorToX(column);
-            const qreal next = column < row.textStart() + row.textLength() ? row.cursorToX(column + 1) : x + 1;
-            return QRectF(kMargin + x, y + row.y(), std::max<qreal>(1, next - x), row.height())
-                .toAlignedRect();
-        }
-        y += layout.boundingRect().height();
-    }
-    return {};
+    position = std::clamp(position, 0, m_length);
+    const int row = rowOf(position);
+    const int y = kMargin + (row - verticalScrollBar()->value()) * pitch();
+    if (y < kMargin || y >= viewport()->height())
+        return {};
+    const int line = lineOf(position);
+    const int column = position - m_starts[size_t(line)];
+    const QTextLine shownRow = layoutOf(line).lineForTextPosition(column);
+    if (!shownRow.isValid())
+        return {};
+    const qreal x = shownRow.cursorToX(column);
+    const qreal next = column < shownRow.textStart() + shownRow.textLength() ? shownRow.cursorToX(column + 1)
+                                                                            : x + 1;
+    return QRectF(kMargin + std::min(x, next), y, std::max<qreal>(1, std::abs(next - x)), pitch())
+        .toAlignedRect();
 }
 
 int HistoryBox::positionAt(QPoint point) const
 {
-    if (lineCount() == 0)
-        return -1;
-    qreal y = kMargin;
-    int line = verticalScrollBar()->value();
-    if (point.y() < y)
-        return m_starts[size_t(line)];
-    for (; line < lineCount(); ++line) {
-        QTextLayout layout;
-        layOut(line, layout);
-        const qreal height = layout.boundingRect().height();
-        if (point.y() < y + height || line + 1 == lineCount()) {
-            for (int i = 0; i < layout.lineCount(); ++i) {
-                const QTextLine row = layout.lineAt(i);
-                if (point.y() < y + row.y() + row.height() || i + 1 == layout.lineCount())
-                    return m_starts[size_t(line)] + row.xToCursor(point.x() - kMargin);
-            }
-        }
-        y += height;
-    }
-    return m_length;
+    // Above or below the rows on screen is the row just beyond, as a drag needs.
+    const int offset = point.y() - kMargin;
+    const int rows = offset >= 0 ? offset / pitch() : -1 - (-offset - 1) / pitch();
+    return positionAtRow(verticalScrollBar()->value() + rows, point.x() - kMargin);
 }
 
 void HistoryBox::ensureVisible(int position)
 {
-    const int line = lineOf(std::clamp(position, 0, m_length));
+    const int row = rowOf(position);
     QScrollBar* bar = verticalScrollBar();
-    if (line < bar->value()) {
-        bar->setValue(line);
-        return;
+    if (row < bar->value())
+        bar->setValue(row);
+    else if (row >= bar->value() + fullRows())
+        bar->setValue(row - fullRows() + 1);
+}
+
+QVariant HistoryBox::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // The Menu key opens the menu where this says the caret is.
+    if (query == Qt::ImCursorRectangle) {
+        const QRect character = characterRect(m_cursor);
+        if (!character.isEmpty()) {
+            return QRect(viewport()->mapToParent(character.topLeft()), QSize(1, character.height()));
+        }
     }
-    // Lines from the top down to this one must fit; else this one goes last.
-    const int room = viewport()->height() - 2 * kMargin;
-    int used = 0;
-    for (int i = bar->value(); i <= line; ++i) {
-        used += lineHeight(i);
-        if (used > room)
-            break;
-    }
-    if (used <= room)
-        return;
-    bar->setValue(firstLineFitting(line));
+    return QAbstractScrollArea::inputMethodQuery(query);
 }
 
 void HistoryBox::setCursorPosition(int position, bool keepAnchor)
@@ -435,6 +426,7 @@ void HistoryBox::setCursorPosition(int position, bool keepAnchor)
     m_cursor = position;
     if (!keepAnchor)
         m_anchor = position;
+    restartBlink();
     viewport()->update();
     if (QAccessible::isActive()) {
         QAccessibleTextCursorEvent event(this, m_cursor);
@@ -462,6 +454,7 @@ void HistoryBox::selectAll()
 {
     m_anchor = 0;
     setCursorPosition(m_length, true);
+    toPrimarySelection();
 }
 
 void HistoryBox::copy() const
@@ -470,46 +463,58 @@ void HistoryBox::copy() const
         QApplication::clipboard()->setText(selectedText());
 }
 
-int HistoryBox::moved(QKeyEvent* event) const
+void HistoryBox::toPrimarySelection() const
 {
-    const int line = lineOf(m_cursor);
-    const int start = m_starts[size_t(line)];
-    const int end = lineEnd(line);
+    QClipboard* clipboard = QApplication::clipboard();
+    if (hasSelection() && clipboard->supportsSelection())
+        clipboard->setText(selectedText(), QClipboard::Selection);
+}
+
+std::optional<int> HistoryBox::movedByChar(QKeyEvent* event) const
+{
     const auto is = [event](QKeySequence::StandardKey move, QKeySequence::StandardKey select) {
         return event->matches(move) || event->matches(select);
     };
-    const auto visualRow = [&](QTextLayout& layout) {
-        layOut(line, layout);
-        return layout.lineForTextPosition(m_cursor - start);
+    const bool right = is(QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar)
+                       || is(QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord);
+    const bool left = is(QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar)
+                      || is(QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord);
+    if (!right && !left)
+        return std::nullopt;
+    const bool word = is(QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord)
+                      || is(QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord);
+    const int line = lineOf(m_cursor);
+    const int start = m_starts[size_t(line)];
+    const int end = lineEnd(line);
+    const QStringView text = QStringView(m_text).mid(m_rawStarts[size_t(line)], end - start);
+    // Left and Right go the way the line reads on screen: backwards in a
+    // right-to-left line.
+    const bool forward = right != text.isRightToLeft();
+    if (!word || m_cursor == (forward ? end : start))
+        return m_cursor + (forward ? 1 : -1);
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
+    words.setPosition(m_cursor - start);
+    const qsizetype next = forward ? words.toNextBoundary() : words.toPreviousBoundary();
+    return next < 0 ? (forward ? end : start) : start + int(next);
+}
+
+int HistoryBox::moved(QKeyEvent* event) const
+{
+    if (const std::optional<int> byChar = movedByChar(event))
+        return std::max(0, *byChar);
+    const auto is = [event](QKeySequence::StandardKey move, QKeySequence::StandardKey select) {
+        return event->matches(move) || event->matches(select);
     };
-    if (is(QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar))
-        return m_cursor + 1;
-    if (is(QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar))
-        return m_cursor - 1;
-    if (is(QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord)) {
-        if (m_cursor == end)
-            return m_cursor + 1;
-        QTextBoundaryFinder words(QTextBoundaryFinder::Word, lineText(line));
-        words.setPosition(m_cursor - start);
-        const qsizetype next = words.toNextBoundary();
-        return next < 0 ? end : start + int(next);
-    }
-    if (is(QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord)) {
-        if (m_cursor == start)
-            return m_cursor - 1;
-        QTextBoundaryFinder words(QTextBoundaryFinder::Word, lineText(line));
-        words.setPosition(m_cursor - start);
-        const qsizetype previous = words.toPreviousBoundary();
-        return previous < 0 ? start : start + int(previous);
-    }
+    const int line = lineOf(m_cursor);
+    const int start = m_starts[size_t(line)];
+    const int end = lineEnd(line);
     if (is(QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine)) {
-        QTextLayout layout;
-        const QTextLine row = visualRow(layout);
+        const QTextLine row = layoutOf(line).lineForTextPosition(m_cursor - start);
         return row.isValid() ? start + row.textStart() : start;
     }
     if (is(QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine)) {
-        QTextLayout layout;
-        const QTextLine row = visualRow(layout);
+        const QTextLayout& layout = layoutOf(line);
+        const QTextLine row = layout.lineForTextPosition(m_cursor - start);
         if (!row.isValid() || row.lineNumber() + 1 == layout.lineCount())
             return end;
         // The end of a wrapped row is before the space where it wrapped.
@@ -520,38 +525,41 @@ int HistoryBox::moved(QKeyEvent* event) const
     if (is(QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument))
         return m_length;
     const bool down = is(QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine);
-    const bool up = is(QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine);
-    const bool pageDown = is(QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage);
-    const bool pageUp = is(QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage);
-    if (!down && !up && !pageDown && !pageUp)
+    if (!down && !is(QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine))
         return -1;
-    // Up and down go row by row through wrapped lines, keeping the caret's x.
-    auto current = std::make_unique<QTextLayout>();
-    const QTextLine row = visualRow(*current);
-    if (!row.isValid())
-        return m_cursor;
-    const qreal x = row.cursorToX(m_cursor - start);
-    const int direction = (down || pageDown) ? 1 : -1;
-    int target = line;
-    int rowIndex = row.lineNumber();
-    bool movedAtAll = false;
-    for (int steps = (pageDown || pageUp) ? verticalScrollBar()->pageStep() : 1; steps > 0; --steps) {
-        if (rowIndex + direction >= 0 && rowIndex + direction < current->lineCount()) {
-            rowIndex += direction;
-        } else if (target + direction >= 0 && target + direction < lineCount()) {
-            target += direction;
-            current = std::make_unique<QTextLayout>();
-            layOut(target, *current);
-            rowIndex = direction > 0 ? 0 : current->lineCount() - 1;
-        } else {
-            break;
-        }
-        movedAtAll = true;
+    // Up and down go row by row through wrapped lines, keeping the caret's x; past
+    // the first or the last row, the caret goes to the very start or end.
+    const int row = rowOf(m_cursor) + (down ? 1 : -1);
+    if (row < 0 || row >= totalRows())
+        return down ? m_length : 0;
+    return positionAtRow(row, caretX());
+}
+
+bool HistoryBox::pageKey(QKeyEvent* event)
+{
+    QScrollBar* bar = verticalScrollBar();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    // Space pages the view as in a read-only text, the caret staying where it is.
+    if (event->key() == Qt::Key_Space && (modifiers & ~Qt::ShiftModifier) == 0) {
+        bar->triggerAction(modifiers ? QAbstractSlider::SliderPageStepSub : QAbstractSlider::SliderPageStepAdd);
+        return true;
     }
-    // Past the first or the last row, the caret goes to the very start or end.
-    if (!movedAtAll)
-        return direction > 0 ? m_length : 0;
-    return m_starts[size_t(target)] + current->lineAt(rowIndex).xToCursor(x);
+    const bool down = event->matches(QKeySequence::MoveToNextPage) || event->matches(QKeySequence::SelectNextPage);
+    const bool up = event->matches(QKeySequence::MoveToPreviousPage)
+                    || event->matches(QKeySequence::SelectPreviousPage);
+    if (!down && !up)
+        return false;
+    // The view moves a page and the caret with it, keeping its place on screen; when
+    // the view cannot move, the caret goes to the last (or first) row.
+    ensureVisible(m_cursor);
+    const int row = rowOf(m_cursor);
+    const qreal x = caretX();
+    const int before = bar->value();
+    bar->triggerAction(down ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
+    const int scrolled = bar->value() - before;
+    const int target = scrolled != 0 ? row + scrolled : (down ? totalRows() - 1 : 0);
+    setCursorPosition(positionAtRow(target, x), (modifiers & Qt::ShiftModifier) != 0);
+    return true;
 }
 
 void HistoryBox::keyPressEvent(QKeyEvent* event)
@@ -564,57 +572,88 @@ void HistoryBox::keyPressEvent(QKeyEvent* event)
         selectAll();
         return;
     }
+    if (pageKey(event)) {
+        toPrimarySelection();
+        return;
+    }
     const int target = moved(event);
     if (target < 0) {
         event->ignore();
         return;
     }
-    const bool select = (event->modifiers() & Qt::ShiftModifier) != 0;
-    setCursorPosition(target, select);
+    setCursorPosition(target, (event->modifiers() & Qt::ShiftModifier) != 0);
     ensureVisible(m_cursor);
+    toPrimarySelection();
 }
 
 void HistoryBox::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const int at = positionAt(event->position().toPoint());
-    if (at < 0)
+    const QPoint point = event->position().toPoint();
+    const int at = positionAt(point);
+    // A third click where the double click was selects the whole line and its break.
+    if (m_sinceDoubleClick.isValid() && m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval()
+        && (point - m_tripleClickPoint).manhattanLength() < QApplication::startDragDistance()) {
+        m_sinceDoubleClick.invalidate();
+        const int line = lineOf(at);
+        m_anchor = m_starts[size_t(line)];
+        setCursorPosition(line + 1 < lineCount() ? m_starts[size_t(line) + 1] : m_length, true);
+        toPrimarySelection();
         return;
+    }
     m_selecting = true;
     setCursorPosition(at, (event->modifiers() & Qt::ShiftModifier) != 0);
+}
+
+void HistoryBox::dragTo(QPoint point)
+{
+    setCursorPosition(positionAt(point), true);
 }
 
 void HistoryBox::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_selecting)
         return;
-    const QPoint point = event->position().toPoint();
-    QScrollBar* bar = verticalScrollBar();
-    if (point.y() < 0)
-        bar->setValue(bar->value() - 1);
-    else if (point.y() > viewport()->height())
-        bar->setValue(bar->value() + 1);
-    const int at = positionAt(point);
-    if (at >= 0)
-        setCursorPosition(at, true);
+    m_dragPoint = event->position().toPoint();
+    dragTo(m_dragPoint);
+    // Held past the top or the bottom, the view goes on scrolling without a move.
+    const bool beyond = m_dragPoint.y() < 0 || m_dragPoint.y() >= viewport()->height();
+    if (beyond && !m_autoScroll.isActive())
+        m_autoScroll.start(100, this);
+}
+
+void HistoryBox::autoScroll()
+{
+    const int height = viewport()->height();
+    const int beyond = std::max(-m_dragPoint.y(), m_dragPoint.y() - height + 1);
+    if (!m_selecting || beyond <= 0) {
+        m_autoScroll.stop();
+        return;
+    }
+    verticalScrollBar()->triggerAction(m_dragPoint.y() < 0 ? QAbstractSlider::SliderSingleStepSub
+                                                           : QAbstractSlider::SliderSingleStepAdd);
+    dragTo(m_dragPoint);
+    // Faster the farther out, as Qt's text widgets do.
+    const int distance = std::max(beyond, 7);
+    m_autoScroll.start(4900 / (distance * distance), this);
 }
 
 void HistoryBox::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && m_selecting) {
         m_selecting = false;
-        QClipboard* clipboard = QApplication::clipboard();
-        if (hasSelection() && clipboard->supportsSelection())
-            clipboard->setText(selectedText(), QClipboard::Selection);
+        m_autoScroll.stop();
+        toPrimarySelection();
     }
 }
 
 void HistoryBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    const int at = positionAt(event->position().toPoint());
-    if (event->button() != Qt::LeftButton || at < 0)
+    if (event->button() != Qt::LeftButton)
         return;
+    const QPoint point = event->position().toPoint();
+    const int at = positionAt(point);
     const int line = lineOf(at);
     const int start = m_starts[size_t(line)];
     const QString text = lineText(line);
@@ -627,29 +666,84 @@ void HistoryBox::mouseDoubleClickEvent(QMouseEvent* event)
     const qsizetype to = words.toNextBoundary();
     m_anchor = start + int(std::max<qsizetype>(0, from));
     setCursorPosition(start + int(to < 0 ? text.size() : to), true);
+    toPrimarySelection();
+    m_sinceDoubleClick.start();
+    m_tripleClickPoint = point;
+}
+
+void HistoryBox::wheelEvent(QWheelEvent* event)
+{
+    // Ctrl and the wheel zoom, a point a notch, as in a read-only text.
+    if (event->modifiers() & Qt::ControlModifier) {
+        QFont zoomed = font();
+        const qreal size = zoomed.pointSizeF() + event->angleDelta().y() / 120.0;
+        if (size > 0) {
+            zoomed.setPointSizeF(size);
+            setFont(zoomed);
+        }
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
+}
+
+QMenu* HistoryBox::createContextMenu()
+{
+    // Qt's own read-only texts word these, and its translations follow the language.
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("qt_edit_menu"));
+    QAction* copyItem = menu->addAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"), this,
+                                        &HistoryBox::copy);
+    copyItem->setShortcut(QKeySequence::Copy);
+    copyItem->setEnabled(hasSelection());
+    menu->addSeparator();
+    QAction* all = menu->addAction(QCoreApplication::translate("QWidgetTextControl", "Select All"), this,
+                                   &HistoryBox::selectAll);
+    all->setShortcut(QKeySequence::SelectAll);
+    all->setEnabled(m_length > 0);
+    return menu;
 }
 
 void HistoryBox::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu menu(this);
-    QAction* copyItem = menu.addAction(QStringLiteral("&Copy"), this, &HistoryBox::copy);
-    copyItem->setShortcut(QKeySequence::Copy);
-    copyItem->setEnabled(hasSelection());
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("Select All"), this, &HistoryBox::selectAll)
-        ->setShortcut(QKeySequence::SelectAll);
-    menu.exec(event->globalPos());
+    QMenu* menu = createContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void HistoryBox::restartBlink()
+{
+    m_caretShown = true;
+    const int flash = QApplication::cursorFlashTime();
+    if (hasFocus() && flash >= 2)
+        m_blink.start(flash / 2, this);
+    else
+        m_blink.stop();
+}
+
+void HistoryBox::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_autoScroll.timerId()) {
+        autoScroll();
+    } else if (event->timerId() == m_blink.timerId()) {
+        m_caretShown = !m_caretShown;
+        viewport()->update();
+    } else {
+        QAbstractScrollArea::timerEvent(event);
+    }
 }
 
 void HistoryBox::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
+    restartBlink();
     viewport()->update();
 }
 
 void HistoryBox::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
+    m_blink.stop();
     viewport()->update();
 }
 
