@@ -417,5 +417,33 @@ TEST_F(HistoryBoxTest, ScreenReadersGetTheFont)
     }
 }
 
+TEST_F(HistoryBoxTest, EverySelectionReachesThePrimarySelection)
+{
+    // Run again under X11 by its own test: the offscreen platform has no selection.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "the offscreen platform has no primary selection";
+    QClipboard* clipboard = QApplication::clipboard();
+    ASSERT_TRUE(clipboard->supportsSelection());
+    box.setText(QStringLiteral("first line\r\nsecond line"));
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString selected;
+    } cases[] = {
+        {"Shift+End", Qt::Key_End, Qt::ShiftModifier, QStringLiteral("first line")},
+        {"Shift+Down", Qt::Key_Down, Qt::ShiftModifier, QStringLiteral("first line\n")},
+        {"Ctrl+Shift+Right", Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("first")},
+        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, QStringLiteral("first line\nsecond line")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clipboard->setText(QStringLiteral("before"), QClipboard::Selection);
+        box.setCursorPosition(0);
+        QTest::keyClick(&box, c.key, c.modifiers);
+        EXPECT_EQ(clipboard->text(QClipboard::Selection), c.selected);
+    }
+}
+
 }  // namespace
 }  // namespace quarlo
