@@ -28,6 +28,10 @@ constexpr size_t kLaidKept = 64;
 // How far the sum of the characters' own advances may fall short of the width laid
 // out (kerning, joining) while it still tells that a line fits one row.
 constexpr double kEstimateSlack = 1.25;
+// The most characters laid out together. A longer line is laid out in pieces, cut
+// after a space where there is one, each starting a row of its own: a line of a
+// megabyte opens by laying out only the pieces on screen.
+constexpr int kPiece = 8192;
 
 }  // namespace
 
@@ -55,6 +59,7 @@ void HistoryBox::setText(const QString& text)
     m_rawStarts.assign(1, 0);
     m_length = 0;
     indexLines(0);
+    indexPieces(0, 0);
     m_laid.clear();
     countRows(0);
     m_cursor = m_anchor = 0;
@@ -81,11 +86,13 @@ void HistoryBox::append(const QString& piece)
     }
     // A piece that starts with a break leaves the last line as it was, laid out.
     const bool lastKept = !joined && (piece.startsWith(u'\r') || piece.startsWith(u'\n'));
-    const int firstChanged = lineCount() - (lastKept ? 0 : 1);
+    const int firstLine = lineCount() - (lastKept ? 0 : 1);
+    const int firstPiece = lastKept ? pieceCount() : pieceOf(m_starts[size_t(firstLine)]);
     m_text += piece;
     indexLines(raw);
-    std::erase_if(m_laid, [firstChanged](const Laid& laid) { return laid.line >= firstChanged; });
-    countRows(firstChanged);
+    indexPieces(firstLine, firstPiece);
+    std::erase_if(m_laid, [firstPiece](const Laid& laid) { return laid.piece >= firstPiece; });
+    countRows(firstPiece);
     updateScrollRange();
     viewport()->update();
     if (QAccessible::isActive() && m_length > from) {
@@ -113,11 +120,6 @@ void HistoryBox::indexLines(qsizetype from)
         at = next - 1;
     }
     m_length = m_starts.back() + int(size - lineStart);
-}
-
-QString HistoryBox::lineText(int line) const
-{
-    return m_text.mid(m_rawStarts[size_t(line)], lineEnd(line) - m_starts[size_t(line)]);
 }
 
 QString HistoryBox::shownText(int from, int to) const
@@ -160,10 +162,61 @@ int HistoryBox::pitch() const
     return std::max(1, QFontMetrics(font()).height());
 }
 
-const QTextLayout& HistoryBox::layoutOf(int line) const
+int HistoryBox::pieceOf(int position) const
+{
+    const auto after = std::upper_bound(m_pieceStarts.begin(), m_pieceStarts.end(), position);
+    return std::max(0, int(after - m_pieceStarts.begin()) - 1);
+}
+
+int HistoryBox::pieceEnd(int piece) const
+{
+    const int start = m_pieceStarts[size_t(piece)];
+    const int next = piece + 1 < pieceCount() ? m_pieceStarts[size_t(piece) + 1] : m_length;
+    return std::min(next, lineEnd(lineOf(start)));
+}
+
+bool HistoryBox::endsLine(int piece) const
+{
+    return piece + 1 == pieceCount() || m_pieceStarts[size_t(piece) + 1] > pieceEnd(piece);
+}
+
+QStringView HistoryBox::pieceText(int piece) const
+{
+    const int start = m_pieceStarts[size_t(piece)];
+    const int line = lineOf(start);
+    const int raw = m_rawStarts[size_t(line)] + start - m_starts[size_t(line)];
+    return QStringView(m_text).mid(raw, pieceEnd(piece) - start);
+}
+
+void HistoryBox::indexPieces(int fromLine, int fromPiece)
+{
+    m_pieceStarts.resize(size_t(fromPiece));
+    for (int line = fromLine; line < lineCount(); ++line) {
+        int at = m_starts[size_t(line)];
+        const int end = lineEnd(line);
+        // The character at shown position p of this line is raw[p].
+        const QChar* raw = m_text.constData() + m_rawStarts[size_t(line)] - at;
+        m_pieceStarts.push_back(at);
+        while (end - at > kPiece) {
+            int cut = at + kPiece;
+            for (int i = cut; i > at + kPiece / 2; --i) {
+                if (raw[i - 1] == u' ') {
+                    cut = i;
+                    break;
+                }
+            }
+            if (raw[cut - 1].isHighSurrogate())
+                --cut;
+            m_pieceStarts.push_back(cut);
+            at = cut;
+        }
+    }
+}
+
+const QTextLayout& HistoryBox::layoutOf(int piece) const
 {
     const auto found = std::find_if(m_laid.begin(), m_laid.end(),
-                                    [line](const Laid& laid) { return laid.line == line; });
+                                    [piece](const Laid& laid) { return laid.piece == piece; });
     if (found != m_laid.end()) {
         found->used = ++m_uses;
         return *found->layout;
@@ -172,7 +225,7 @@ const QTextLayout& HistoryBox::layoutOf(int line) const
         m_laid.erase(std::min_element(m_laid.begin(), m_laid.end(),
                                       [](const Laid& a, const Laid& b) { return a.used < b.used; }));
     }
-    auto layout = std::make_unique<QTextLayout>(lineText(line), font());
+    auto layout = std::make_unique<QTextLayout>(pieceText(piece).toString(), font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout->setTextOption(option);
@@ -187,24 +240,26 @@ const QTextLayout& HistoryBox::layoutOf(int line) const
         y += step;
     }
     layout->endLayout();
-    m_laid.push_back({line, std::move(layout), ++m_uses});
+    m_laid.push_back({piece, std::move(layout), ++m_uses});
     return *m_laid.back().layout;
 }
 
-bool HistoryBox::fitsOneRow(int line) const
+int HistoryBox::estimatedRows(int piece, bool& exact) const
 {
-    // Most lines are short: the advances of their characters, each measured once,
-    // tell without a layout.
+    // The advances of the characters, each measured once, tell without a layout
+    // that most lines fit one row, and about how many rows the others take.
     const QFontMetricsF metrics(font());
-    const double room = textWidth() / kEstimateSlack;
-    const QChar* chars = m_text.constData() + m_rawStarts[size_t(line)];
-    const int length = lineEnd(line) - m_starts[size_t(line)];
+    const QStringView text = pieceText(piece);
+    exact = true;
     double width = 0;
-    for (int i = 0; i < length && width <= room; ++i) {
-        const char16_t c = chars[i].unicode();
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
         // Tabs stretch, surrogates pair: only a layout knows.
-        if (c < u' ' || QChar::isSurrogate(c))
-            return false;
+        if (c < u' ' || QChar::isSurrogate(c)) {
+            exact = false;
+            width += metrics.averageCharWidth();
+            continue;
+        }
         float* advance = c < 128 ? &m_asciiAdvance[c] : nullptr;
         if (!advance) {
             const auto cached = m_advance.find(c);
@@ -214,69 +269,95 @@ bool HistoryBox::fitsOneRow(int line) const
             *advance = float(metrics.horizontalAdvance(QChar(c)));
         width += *advance;
     }
-    return width <= room;
+    if (exact && width <= textWidth() / kEstimateSlack)
+        return 1;
+    exact = false;
+    return std::max(1, int(std::ceil(width / textWidth())));
 }
 
-int HistoryBox::rowsOf(int line) const
+void HistoryBox::countRows(int fromPiece)
 {
-    return fitsOneRow(line) ? 1 : std::max(1, layoutOf(line).lineCount());
-}
-
-void HistoryBox::countRows(int fromLine)
-{
-    m_rowStarts.resize(size_t(fromLine) + 1);
+    m_rowStarts.resize(size_t(fromPiece) + 1);
+    m_exact.resize(size_t(fromPiece));
     // Before the box shows, its width is not the one it will have: one row a line
     // until then.
     const bool sized = isVisible();
-    if (fromLine == 0)
+    if (fromPiece == 0)
         m_rowsWidth = sized ? textWidth() : -1;
-    for (int line = fromLine; line < lineCount(); ++line)
-        m_rowStarts.push_back(m_rowStarts.back() + (sized ? rowsOf(line) : 1));
+    for (int piece = fromPiece; piece < pieceCount(); ++piece) {
+        bool exact = false;
+        m_rowStarts.push_back(m_rowStarts.back() + (sized ? estimatedRows(piece, exact) : 1));
+        m_exact.push_back(exact);
+    }
+}
+
+void HistoryBox::settle(int piece) const
+{
+    if (m_exact[size_t(piece)] || m_rowsWidth < 0)
+        return;
+    // Laid out at last: the rows after it move by what the estimate missed; the view
+    // keeps its top row, which is never below this piece's start.
+    m_exact[size_t(piece)] = true;
+    const int missed = std::max(1, layoutOf(piece).lineCount())
+                       - (m_rowStarts[size_t(piece) + 1] - m_rowStarts[size_t(piece)]);
+    if (missed == 0)
+        return;
+    for (size_t i = size_t(piece) + 1; i < m_rowStarts.size(); ++i)
+        m_rowStarts[i] += missed;
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, totalRows() - fullRows()));
 }
 
 void HistoryBox::relayOut()
 {
-    const int topLine = lineOfRow(verticalScrollBar()->value());
+    const int topPiece = pieceOfRow(verticalScrollBar()->value());
     m_laid.clear();
     m_asciiAdvance.fill(-1);
     m_advance.clear();
     countRows(0);
     updateScrollRange();
-    verticalScrollBar()->setValue(m_rowStarts[size_t(topLine)]);
+    verticalScrollBar()->setValue(m_rowStarts[size_t(topPiece)]);
 }
 
-int HistoryBox::lineOfRow(int row) const
+int HistoryBox::pieceOfRow(int row) const
 {
-    const auto after = std::upper_bound(m_rowStarts.begin(), m_rowStarts.end(), row);
-    return std::clamp(int(after - m_rowStarts.begin()) - 1, 0, lineCount() - 1);
+    // Settling a piece moves the rows after it: look again until the piece is exact.
+    for (;;) {
+        const auto after = std::upper_bound(m_rowStarts.begin(), m_rowStarts.end(), row);
+        const int piece = std::clamp(int(after - m_rowStarts.begin()) - 1, 0, pieceCount() - 1);
+        if (m_exact[size_t(piece)] || m_rowsWidth < 0)
+            return piece;
+        settle(piece);
+    }
 }
 
 int HistoryBox::rowOf(int position) const
 {
-    const int line = lineOf(std::clamp(position, 0, m_length));
-    const int first = m_rowStarts[size_t(line)];
-    if (m_rowStarts[size_t(line) + 1] - first == 1)
+    const int piece = pieceOf(std::clamp(position, 0, m_length));
+    settle(piece);
+    const int first = m_rowStarts[size_t(piece)];
+    if (m_rowStarts[size_t(piece) + 1] - first == 1)
         return first;
-    const QTextLine row = layoutOf(line).lineForTextPosition(position - m_starts[size_t(line)]);
+    const QTextLine row = layoutOf(piece).lineForTextPosition(position - m_pieceStarts[size_t(piece)]);
     return first + (row.isValid() ? row.lineNumber() : 0);
 }
 
 int HistoryBox::positionAtRow(int row, qreal x) const
 {
     row = std::clamp(row, 0, totalRows() - 1);
-    const int line = lineOfRow(row);
-    const QTextLayout& layout = layoutOf(line);
-    const int index = std::min(row - m_rowStarts[size_t(line)], layout.lineCount() - 1);
+    const int piece = pieceOfRow(row);
+    const QTextLayout& layout = layoutOf(piece);
+    const int index = std::min(row - m_rowStarts[size_t(piece)], layout.lineCount() - 1);
     if (index < 0)
-        return m_starts[size_t(line)];
-    return m_starts[size_t(line)] + layout.lineAt(index).xToCursor(x);
+        return m_pieceStarts[size_t(piece)];
+    return m_pieceStarts[size_t(piece)] + layout.lineAt(index).xToCursor(x);
 }
 
 qreal HistoryBox::caretX() const
 {
-    const int line = lineOf(m_cursor);
-    const int column = m_cursor - m_starts[size_t(line)];
-    const QTextLine row = layoutOf(line).lineForTextPosition(column);
+    const int piece = pieceOf(m_cursor);
+    const int column = m_cursor - m_pieceStarts[size_t(piece)];
+    const QTextLine row = layoutOf(piece).lineForTextPosition(column);
     return row.isValid() ? row.cursorToX(column) : 0;
 }
 
@@ -342,12 +423,14 @@ void HistoryBox::paintEvent(QPaintEvent*)
     selected.setBackground(palette().brush(QPalette::Highlight));
     selected.setForeground(palette().brush(QPalette::HighlightedText));
     painter.setPen(palette().color(QPalette::Text));
-    int line = lineOfRow(top);
-    for (qreal y = kMargin + qreal(m_rowStarts[size_t(line)] - top) * step;
-         line < lineCount() && y < shown.bottom(); ++line) {
-        const QTextLayout& layout = layoutOf(line);
-        const int start = m_starts[size_t(line)];
-        const int end = lineEnd(line);
+    const int caretPiece = pieceOf(m_cursor);
+    int piece = pieceOfRow(top);
+    for (qreal y = kMargin + qreal(m_rowStarts[size_t(piece)] - top) * step;
+         piece < pieceCount() && y < shown.bottom(); ++piece) {
+        settle(piece);
+        const QTextLayout& layout = layoutOf(piece);
+        const int start = m_pieceStarts[size_t(piece)];
+        const int end = pieceEnd(piece);
         QList<QTextLayout::FormatRange> ranges;
         if (selStart < selEnd && selStart <= end && selEnd > start) {
             const int from = std::max(selStart, start) - start;
@@ -358,15 +441,15 @@ void HistoryBox::paintEvent(QPaintEvent*)
         const QPointF origin(kMargin, y);
         // Only the rows on screen are drawn, however long the line.
         layout.draw(&painter, origin, ranges, shown);
-        if (selEnd > end && selStart <= end && layout.lineCount() > 0) {
+        if (selEnd > end && selStart <= end && endsLine(piece) && layout.lineCount() > 0) {
             const QTextLine last = layout.lineAt(layout.lineCount() - 1);
             painter.fillRect(QRectF(origin.x() + last.x() + last.naturalTextWidth(), y + last.y(),
                                     QFontMetrics(font()).averageCharWidth(), step),
                              palette().brush(QPalette::Highlight));
         }
-        if (hasFocus() && m_caretShown && m_cursor >= start && m_cursor <= end)
+        if (hasFocus() && m_caretShown && piece == caretPiece)
             layout.drawCursor(&painter, origin, m_cursor - start);
-        y += qreal(m_rowStarts[size_t(line) + 1] - m_rowStarts[size_t(line)]) * step;
+        y += qreal(m_rowStarts[size_t(piece) + 1] - m_rowStarts[size_t(piece)]) * step;
     }
 }
 
@@ -377,9 +460,9 @@ QRect HistoryBox::characterRect(int position) const
     const int y = kMargin + (row - verticalScrollBar()->value()) * pitch();
     if (y < kMargin || y >= viewport()->height())
         return {};
-    const int line = lineOf(position);
-    const int column = position - m_starts[size_t(line)];
-    const QTextLine shownRow = layoutOf(line).lineForTextPosition(column);
+    const int piece = pieceOf(position);
+    const int column = position - m_pieceStarts[size_t(piece)];
+    const QTextLine shownRow = layoutOf(piece).lineForTextPosition(column);
     if (!shownRow.isValid())
         return {};
     const qreal x = shownRow.cursorToX(column);
@@ -483,10 +566,10 @@ std::optional<int> HistoryBox::movedByChar(QKeyEvent* event) const
         return std::nullopt;
     const bool word = is(QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord)
                       || is(QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord);
-    const int line = lineOf(m_cursor);
-    const int start = m_starts[size_t(line)];
-    const int end = lineEnd(line);
-    const QStringView text = QStringView(m_text).mid(m_rawStarts[size_t(line)], end - start);
+    const int piece = pieceOf(m_cursor);
+    const int start = m_pieceStarts[size_t(piece)];
+    const int end = pieceEnd(piece);
+    const QStringView text = pieceText(piece);
     // Left and Right go the way the line reads on screen: backwards in a
     // right-to-left line.
     const bool forward = right != text.isRightToLeft();
@@ -505,18 +588,18 @@ int HistoryBox::moved(QKeyEvent* event) const
     const auto is = [event](QKeySequence::StandardKey move, QKeySequence::StandardKey select) {
         return event->matches(move) || event->matches(select);
     };
-    const int line = lineOf(m_cursor);
-    const int start = m_starts[size_t(line)];
-    const int end = lineEnd(line);
+    const int piece = pieceOf(m_cursor);
+    const int start = m_pieceStarts[size_t(piece)];
+    const int end = pieceEnd(piece);
     if (is(QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine)) {
-        const QTextLine row = layoutOf(line).lineForTextPosition(m_cursor - start);
+        const QTextLine row = layoutOf(piece).lineForTextPosition(m_cursor - start);
         return row.isValid() ? start + row.textStart() : start;
     }
     if (is(QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine)) {
-        const QTextLayout& layout = layoutOf(line);
+        const QTextLayout& layout = layoutOf(piece);
         const QTextLine row = layout.lineForTextPosition(m_cursor - start);
         if (!row.isValid() || row.lineNumber() + 1 == layout.lineCount())
-            return end;
+            return endsLine(piece) ? end : end - 1;
         // The end of a wrapped row is before the space where it wrapped.
         return start + row.textStart() + row.textLength() - 1;
     }
@@ -654,9 +737,9 @@ void HistoryBox::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     const QPoint point = event->position().toPoint();
     const int at = positionAt(point);
-    const int line = lineOf(at);
-    const int start = m_starts[size_t(line)];
-    const QString text = lineText(line);
+    const int piece = pieceOf(at);
+    const int start = m_pieceStarts[size_t(piece)];
+    const QStringView text = pieceText(piece);
     QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
     words.setPosition(at - start);
     const qsizetype from = words.isAtBoundary() && (words.boundaryReasons() & QTextBoundaryFinder::StartOfItem)

@@ -88,18 +88,25 @@ private:
     int lineCount() const { return int(m_starts.size()); }
     int lineOf(int position) const;
     int lineEnd(int line) const;
-    QString lineText(int line) const;
-    // The line laid out over the viewport's width, its rows one pitch apart from 0;
+    // Pieces: a line, or a part of a long one, laid out as a whole.
+    int pieceCount() const { return int(m_pieceStarts.size()); }
+    int pieceOf(int position) const;
+    int pieceEnd(int piece) const;
+    bool endsLine(int piece) const;
+    QStringView pieceText(int piece) const;
+    void indexPieces(int fromLine, int fromPiece);
+    // The piece laid out over the viewport's width, its rows one pitch apart from 0;
     // kept for the width and font it was made for.
-    const QTextLayout& layoutOf(int line) const;
+    const QTextLayout& layoutOf(int piece) const;
     int textWidth() const;
     int pitch() const;
-    // Rows: every line has at least one; the first row of each line, and the total.
-    int rowsOf(int line) const;
-    bool fitsOneRow(int line) const;
-    void countRows(int fromLine);
+    // Rows: every piece has at least one, estimated until it is laid out (settled);
+    // the first row of each piece, and the total.
+    int estimatedRows(int piece, bool& exact) const;
+    void countRows(int fromPiece);
+    void settle(int piece) const;
     int totalRows() const { return m_rowStarts.back(); }
-    int lineOfRow(int row) const;
+    int pieceOfRow(int row) const;
     int rowOf(int position) const;
     int positionAtRow(int row, qreal x) const;
     qreal caretX() const;
@@ -121,11 +128,14 @@ private:
     void autoScroll();
 
     // The text as given; where each line starts, as shown and in the text; the
-    // length as shown; the first row of each line.
+    // length as shown; where each piece starts, as shown; the first row of each
+    // piece and whether it is known or estimated.
     QString m_text;
     std::vector<int> m_starts{0};
     std::vector<int> m_rawStarts{0};
-    std::vector<int> m_rowStarts{0, 1};
+    std::vector<int> m_pieceStarts{0};
+    mutable std::vector<int> m_rowStarts{0, 1};
+    mutable std::vector<bool> m_exact{false};
     int m_rowsWidth = -1;  // the width the rows were counted for; -1 before showing
     int m_length = 0;
     int m_cursor = 0;
@@ -141,7 +151,7 @@ private:
     // Laid-out lines, the least recently used dropped first; advances of single
     // characters for the estimate, both for the current font.
     struct Laid {
-        int line;
+        int piece;
         std::unique_ptr<QTextLayout> layout;
         quint64 used;
     };

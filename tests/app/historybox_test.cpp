@@ -445,5 +445,51 @@ TEST_F(HistoryBoxTest, EverySelectionReachesThePrimarySelection)
     }
 }
 
+TEST_F(HistoryBoxTest, ALineOfTensOfThousandsOfCharactersReadsWhole)
+{
+    // Laid out in parts, the line must still show every character once, in order,
+    // and scroll, select and grow as a short one does.
+    const QString line = QStringLiteral("12345 est trop petit. ").repeated(1500) + QStringLiteral("fin");
+    box.setText(QStringLiteral("avant\r\n") + line);
+    const int first = 6;
+    const int last = first + int(line.size()) - 1;
+    toEnd();
+    const QRect end = box.characterRect(last);
+    ASSERT_FALSE(end.isEmpty()) << "the end shows";
+    EXPECT_LT(end.bottom(), box.viewport()->height());
+
+    QList<int> unseen;
+    for (int at = first; at <= last; at += 97)
+        unseen << at;
+    int previousTop = -1;
+    for (int top = 0; top <= bar()->maximum() && !unseen.isEmpty(); ++top) {
+        bar()->setValue(top);
+        // Down the rows, the text goes on from where it was.
+        const int topAt = box.positionAt(QPoint(2, 6));
+        EXPECT_GE(topAt, previousTop) << "row " << top;
+        previousTop = topAt;
+        unseen.removeIf([this](int at) { return !box.characterRect(at).isEmpty(); });
+    }
+    EXPECT_TRUE(unseen.isEmpty()) << unseen.size() << " never shown, the first at " << unseen.value(0);
+
+    // Row by row with the keyboard from its start to its end.
+    box.setCursorPosition(first);
+    int rows = 0;
+    while (box.cursorPosition() < last && rows < 5000) {
+        const int before = box.cursorPosition();
+        QTest::keyClick(&box, Qt::Key_Down);
+        ASSERT_GT(box.cursorPosition(), before) << "row " << rows;
+        ++rows;
+    }
+    EXPECT_GE(box.cursorPosition(), last);
+
+    box.append(QStringLiteral("\r\nsuite"));
+    QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(box.shownText().right(9), QStringLiteral("fin\nsuite"));
+    EXPECT_FALSE(box.characterRect(box.shownLength() - 1).isEmpty());
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(box.selectedText(), QStringLiteral("avant\n") + line + QStringLiteral("\nsuite"));
+}
+
 }  // namespace
 }  // namespace quarlo
