@@ -244,12 +244,10 @@ const QTextLayout& HistoryBox::layoutOf(int piece) const
     return *m_laid.back().layout;
 }
 
-int HistoryBox::estimatedRows(int piece, bool& exact) const
+int HistoryBox::estimatedRows(QStringView text, const QFontMetricsF& metrics, bool& exact) const
 {
     // The advances of the characters, each measured once, tell without a layout
     // that most lines fit one row, and about how many rows the others take.
-    const QFontMetricsF metrics(font());
-    const QStringView text = pieceText(piece);
     exact = true;
     double width = 0;
     for (const QChar ch : text) {
@@ -284,9 +282,23 @@ void HistoryBox::countRows(int fromPiece)
     const bool sized = isVisible();
     if (fromPiece == 0)
         m_rowsWidth = sized ? textWidth() : -1;
+    const QFontMetricsF metrics(font());
+    int line = lineOf(m_pieceStarts[size_t(std::min(fromPiece, pieceCount() - 1))]);
     for (int piece = fromPiece; piece < pieceCount(); ++piece) {
         bool exact = false;
-        m_rowStarts.push_back(m_rowStarts.back() + (sized ? estimatedRows(piece, exact) : 1));
+        int rows = 1;
+        if (sized) {
+            // Walked in step with the lines: tens of thousands of them cost little.
+            const int start = m_pieceStarts[size_t(piece)];
+            while (line + 1 < lineCount() && m_starts[size_t(line) + 1] <= start)
+                ++line;
+            const int next = piece + 1 < pieceCount() ? m_pieceStarts[size_t(piece) + 1] : m_length;
+            const int end = std::min(next, lineEnd(line));
+            const QStringView text = QStringView(m_text).mid(
+                m_rawStarts[size_t(line)] + start - m_starts[size_t(line)], end - start);
+            rows = estimatedRows(text, metrics, exact);
+        }
+        m_rowStarts.push_back(m_rowStarts.back() + rows);
         m_exact.push_back(exact);
     }
 }

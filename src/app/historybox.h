@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class QFontMetricsF;
 class QMenu;
 class QTextLayout;
 
@@ -102,7 +103,7 @@ private:
     int pitch() const;
     // Rows: every piece has at least one, estimated until it is laid out (settled);
     // the first row of each piece, and the total.
-    int estimatedRows(int piece, bool& exact) const;
+    int estimatedRows(QStringView text, const QFontMetricsF& metrics, bool& exact) const;
     void countRows(int fromPiece);
     void settle(int piece) const;
     int totalRows() const { return m_rowStarts.back(); }
