@@ -422,7 +422,9 @@ void HistoryBox::changeEvent(QEvent* event)
 void HistoryBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
-    const QRectF shown = viewport()->rect();
+    // The row above the top one stays out of the margin.
+    const QRectF shown = viewport()->rect().adjusted(0, kMargin, 0, 0);
+    painter.setClipRect(shown);
     const int step = pitch();
     const int top = verticalScrollBar()->value();
     const int selStart = selectionStart();
