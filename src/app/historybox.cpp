@@ -274,8 +274,8 @@ void HistoryBox::countRows(int fromPiece)
     m_rowStarts.resize(size_t(fromPiece) + 1);
     m_exact.resize(size_t(fromPiece));
     // Before the box shows, its width is not the one it will have: one row a line
-    // until then.
-    const bool sized = isVisible();
+    // until then. Lines added later are counted at the width of the others.
+    const bool sized = fromPiece == 0 ? isVisible() : m_rowsWidth >= 0;
     if (fromPiece == 0)
         m_rowsWidth = sized ? textWidth() : -1;
     const QFontMetricsF metrics(font());
