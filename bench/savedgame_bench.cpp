@@ -2,8 +2,9 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 // Opening a saved game with a 32767-line history through the real main window
 // (offscreen), against reading the same file with cat.
-// savedgame_bench FOLDER only writes that game as FOLDER/long.vqr and the same game
-// with an empty history as FOLDER/empty.vqr, for the start-up benchmark.
+// savedgame_bench FOLDER only writes that game as FOLDER/long.vqr, the same game with
+// an empty history as FOLDER/empty.vqr and one whose history is a single line of a
+// megabyte as FOLDER/longline.vqr, for the start-up benchmark.
 #include "app/mainwindow.h"
 #include "persist/savedgame.h"
 
@@ -51,6 +52,10 @@ int main(int argc, char** argv)
     if (argc > 1) {
         quarlo::writeSavedGame(folder + QStringLiteral("/empty.vqr"),
                                quarlo::SavedGame{99999, 100001, 32767, QString()});
+        // Words, so that the line wraps as prose does, 2^20 characters in all.
+        const QString line = QStringLiteral("12345 est trop petit. ").repeated((1 << 20) / 22 + 1).left(1 << 20);
+        quarlo::writeSavedGame(folder + QStringLiteral("/longline.vqr"),
+                               quarlo::SavedGame{99999, 100001, 32767, line});
         return 0;
     }
 

@@ -8,9 +8,10 @@ peak memory (VmHWM).
 
 usage: startup_bench.py QUARLO_BINARY BARE_BINARY SAVEDGAME_WRITER [RUNS]
 Cases: update check off; update check on against a local server; both again while a
-helper process holds about 20000 files open; a saved game of 32767 lines against the
-same game with an empty history, opened from the command line.
-SAVEDGAME_WRITER FOLDER writes long.vqr and empty.vqr into FOLDER.
+helper process holds about 20000 files open; a saved game of 32767 lines, and one whose
+history is one line of a megabyte, against the same game with an empty history, opened
+from the command line.
+SAVEDGAME_WRITER FOLDER writes long.vqr, longline.vqr and empty.vqr into FOLDER.
 """
 import http.server
 import os
@@ -197,6 +198,7 @@ def main():
         ("game, update check on (local server)", [updating], "on"),
         ("game, 32767-line saved game", [quarlo, os.path.join(work, "long.vqr")], "off"),
         ("game, same game, empty history", [quarlo, os.path.join(work, "empty.vqr")], "off"),
+        ("game, same game, one 1 MB history line", [quarlo, os.path.join(work, "longline.vqr")], "off"),
     ]
     results = {}
     try:
@@ -240,7 +242,7 @@ def main():
     for name in (bare_name + suffix, cases[0][0] + suffix, cases[2][0] + suffix):
         row(name, bare_name + suffix)
     print(" a saved game from the command line, against the same game with an empty history")
-    for name in (cases[4][0], cases[3][0]):
+    for name in (cases[4][0], cases[3][0], cases[5][0]):
         row(name, cases[4][0])
 
 

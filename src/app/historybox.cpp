@@ -2,135 +2,39 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "app/historybox.h"
 
+#include "app/historyaccessible.h"
+
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
-#include <QKeyEvent>
-#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace quarlo {
 namespace {
 
 // Room between the frame and the text, as a text editor leaves it.
 constexpr int kMargin = 4;
-
-// What a screen reader sees: an editable-text role that is read-only and multi-line,
-// with the whole text, the caret and the selection.
-class HistoryAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
-public:
-    explicit HistoryAccessible(HistoryBox* box)
-        : QAccessibleWidget(box, QAccessible::EditableText)
-    {
-    }
-
-    HistoryBox* box() const { return static_cast<HistoryBox*>(widget()); }
-
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.readOnly = true;
-        s.multiLine = true;
-        s.selectableText = true;
-        return s;
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value)
-            return box()->shownText();
-        return QAccessibleWidget::text(t);
-    }
-
-    // The text interface.
-    void selection(int index, int* start, int* end) const override
-    {
-        *start = *end = 0;
-        if (index == 0 && box()->hasSelection()) {
-            *start = box()->selectionStart();
-            *end = box()->selectionEnd();
-        }
-    }
-    int selectionCount() const override { return box()->hasSelection() ? 1 : 0; }
-    void addSelection(int start, int end) override { setSelection(0, start, end); }
-    void removeSelection(int index) override
-    {
-        if (index == 0)
-            box()->setCursorPosition(box()->cursorPosition());
-    }
-    void setSelection(int index, int start, int end) override
-    {
-        if (index != 0)
-            return;
-        box()->setCursorPosition(start);
-        box()->setCursorPosition(end, true);
-    }
-    int cursorPosition() const override { return box()->cursorPosition(); }
-    void setCursorPosition(int position) override { box()->setCursorPosition(position); }
-    QString text(int start, int end) const override
-    {
-        return box()->shownText(start, end < 0 ? characterCount() : end);
-    }
-    int characterCount() const override { return box()->shownLength(); }
-    QRect characterRect(int offset) const override
-    {
-        const QRect inViewport = box()->characterRect(offset);
-        if (inViewport.isEmpty())
-            return {};
-        return QRect(box()->viewport()->mapToGlobal(inViewport.topLeft()), inViewport.size());
-    }
-    int offsetAtPoint(const QPoint& point) const override
-    {
-        return box()->positionAt(box()->viewport()->mapFromGlobal(point));
-    }
-    void scrollToSubstring(int start, int end) override
-    {
-        box()->ensureVisible(end);
-        box()->ensureVisible(start);
-    }
-    QString attributes(int offset, int* startOffset, int* endOffset) const override
-    {
-        // One run of plain text, no attributes.
-        *startOffset = 0;
-        *endOffset = characterCount();
-        Q_UNUSED(offset);
-        return {};
-    }
-};
-
-QAccessibleInterface* accessibleFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("quarlo::HistoryBox") && object && object->isWidgetType())
-        return new HistoryAccessible(static_cast<HistoryBox*>(object));
-    return nullptr;
-}
+// Laid-out lines kept: more than a screenful, so that painting lays out nothing again.
+constexpr size_t kLaidKept = 64;
+// How far the sum of the characters' own advances may fall short of the width laid
+// out (kerning, joining) while it still tells that a line fits one row.
+constexpr double kEstimateSlack = 1.25;
+// The most characters laid out together. A longer line is laid out in pieces, cut
+// after a space where there is one, each starting a row of its own: a line of a
+// megabyte opens by laying out only the pieces on screen.
+constexpr int kPiece = 8192;
 
 }  // namespace
 
 HistoryBox::HistoryBox(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(accessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    installHistoryAccessible();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -139,6 +43,7 @@ HistoryBox::HistoryBox(QWidget* parent)
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);
     verticalScrollBar()->setSingleStep(1);
+    m_asciiAdvance.fill(-1);
 }
 
 HistoryBox::~HistoryBox() = default;
@@ -150,6 +55,9 @@ void HistoryBox::setText(const QString& text)
     m_rawStarts.assign(1, 0);
     m_length = 0;
     indexLines(0);
+    indexPieces(0, 0);
+    m_laid.clear();
+    countRows(0);
     m_cursor = m_anchor = 0;
     verticalScrollBar()->setValue(0);
     updateScrollRange();
@@ -167,12 +75,20 @@ void HistoryBox::append(const QString& piece)
     qsizetype raw = m_text.size();
     // A CR already shown as a line break may be followed by its LF in this piece:
     // the two make one break, and the last line starts one character later.
-    if (m_text.endsWith(u'\r') && piece.startsWith(u'\n')) {
+    const bool joined = m_text.endsWith(u'\r') && piece.startsWith(u'\n');
+    if (joined) {
         ++m_rawStarts.back();
         ++raw;
     }
+    // A piece that starts with a break leaves the last line as it was, laid out.
+    const bool lastKept = !joined && (piece.startsWith(u'\r') || piece.startsWith(u'\n'));
+    const int firstLine = lineCount() - (lastKept ? 0 : 1);
+    const int firstPiece = lastKept ? pieceCount() : pieceOf(m_starts[size_t(firstLine)]);
     m_text += piece;
     indexLines(raw);
+    indexPieces(firstLine, firstPiece);
+    std::erase_if(m_laid, [firstPiece](const Laid& laid) { return laid.piece >= firstPiece; });
+    countRows(firstPiece);
     updateScrollRange();
     viewport()->update();
     if (QAccessible::isActive() && m_length > from) {
@@ -200,11 +116,6 @@ void HistoryBox::indexLines(qsizetype from)
         at = next - 1;
     }
     m_length = m_starts.back() + int(size - lineStart);
-}
-
-QString HistoryBox::lineText(int line) const
-{
-    return m_text.mid(m_rawStarts[size_t(line)], lineEnd(line) - m_starts[size_t(line)]);
 }
 
 QString HistoryBox::shownText(int from, int to) const
@@ -242,64 +153,233 @@ int HistoryBox::textWidth() const
     return std::max(1, viewport()->width() - 2 * kMargin);
 }
 
-void HistoryBox::layOut(int line, QTextLayout& layout) const
+int HistoryBox::pitch() const
 {
-    layout.setText(lineText(line));
-    layout.setFont(font());
+    return std::max(1, QFontMetrics(font()).height());
+}
+
+int HistoryBox::pieceOf(int position) const
+{
+    const auto after = std::upper_bound(m_pieceStarts.begin(), m_pieceStarts.end(), position);
+    return std::max(0, int(after - m_pieceStarts.begin()) - 1);
+}
+
+int HistoryBox::pieceEnd(int piece) const
+{
+    const int start = m_pieceStarts[size_t(piece)];
+    const int next = piece + 1 < pieceCount() ? m_pieceStarts[size_t(piece) + 1] : m_length;
+    return std::min(next, lineEnd(lineOf(start)));
+}
+
+bool HistoryBox::endsLine(int piece) const
+{
+    return piece + 1 == pieceCount() || m_pieceStarts[size_t(piece) + 1] > pieceEnd(piece);
+}
+
+QStringView HistoryBox::pieceText(int piece) const
+{
+    const int start = m_pieceStarts[size_t(piece)];
+    const int line = lineOf(start);
+    const int raw = m_rawStarts[size_t(line)] + start - m_starts[size_t(line)];
+    return QStringView(m_text).mid(raw, pieceEnd(piece) - start);
+}
+
+void HistoryBox::indexPieces(int fromLine, int fromPiece)
+{
+    m_pieceStarts.resize(size_t(fromPiece));
+    for (int line = fromLine; line < lineCount(); ++line) {
+        int at = m_starts[size_t(line)];
+        const int end = lineEnd(line);
+        // The character at shown position p of this line is raw[p].
+        const QChar* raw = m_text.constData() + m_rawStarts[size_t(line)] - at;
+        m_pieceStarts.push_back(at);
+        while (end - at > kPiece) {
+            int cut = at + kPiece;
+            for (int i = cut; i > at + kPiece / 2; --i) {
+                if (raw[i - 1] == u' ') {
+                    cut = i;
+                    break;
+                }
+            }
+            if (raw[cut - 1].isHighSurrogate())
+                --cut;
+            m_pieceStarts.push_back(cut);
+            at = cut;
+        }
+    }
+}
+
+const QTextLayout& HistoryBox::layoutOf(int piece) const
+{
+    const auto found = std::find_if(m_laid.begin(), m_laid.end(),
+                                    [piece](const Laid& laid) { return laid.piece == piece; });
+    if (found != m_laid.end()) {
+        found->used = ++m_uses;
+        return *found->layout;
+    }
+    if (m_laid.size() >= kLaidKept) {
+        m_laid.erase(std::min_element(m_laid.begin(), m_laid.end(),
+                                      [](const Laid& a, const Laid& b) { return a.used < b.used; }));
+    }
+    auto layout = std::make_unique<QTextLayout>(pieceText(piece).toString(), font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    qreal height = 0;
-    for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
-        row.setLineWidth(textWidth());
-        row.setPosition(QPointF(0, height));
-        height += row.height();
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    const int width = textWidth();
+    const int step = pitch();
+    int y = 0;
+    for (QTextLine row = layout->createLine(); row.isValid(); row = layout->createLine()) {
+        row.setLineWidth(width);
+        row.setPosition(QPointF(0, y));
+        y += step;
     }
-    layout.endLayout();
+    layout->endLayout();
+    m_laid.push_back({piece, std::move(layout), ++m_uses});
+    return *m_laid.back().layout;
 }
 
-int HistoryBox::lineHeight(int line) const
+int HistoryBox::estimatedRows(QStringView text, const QFontMetricsF& metrics, bool& exact) const
 {
-    // Most lines are short: one row, no layout needed.
-    const QFontMetrics metrics(font());
-    const int start = m_starts[size_t(line)];
-    const int length = lineEnd(line) - start;
-    if (length * metrics.maxWidth() <= textWidth()
-        || metrics.horizontalAdvance(lineText(line)) <= textWidth())
-        return metrics.height();
-    QTextLayout layout;
-    layOut(line, layout);
-    return int(std::ceil(layout.boundingRect().height()));
-}
-
-int HistoryBox::firstLineFitting(int last) const
-{
-    const int room = viewport()->height() - 2 * kMargin;
-    int top = std::max(0, last);
-    int used = lineHeight(top);
-    while (top > 0) {
-        const int above = lineHeight(top - 1);  // laid out once: a wrapping line costs
-        if (used + above > room)
-            break;
-        used += above;
-        --top;
+    // The advances of the characters, each measured once, tell without a layout
+    // that most lines fit one row, and about how many rows the others take.
+    exact = true;
+    double width = 0;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        // Tabs stretch, surrogates pair: only a layout knows.
+        if (c < u' ' || QChar::isSurrogate(c)) {
+            exact = false;
+            width += metrics.averageCharWidth();
+            continue;
+        }
+        float* advance = c < 128 ? &m_asciiAdvance[c] : nullptr;
+        if (!advance) {
+            const auto cached = m_advance.find(c);
+            advance = cached != m_advance.end() ? &*cached : &*m_advance.insert(c, -1);
+        }
+        if (*advance < 0)
+            *advance = float(metrics.horizontalAdvance(QChar(c)));
+        width += *advance;
     }
-    return top;
+    if (exact && width <= textWidth() / kEstimateSlack)
+        return 1;
+    exact = false;
+    return std::max(1, int(std::ceil(width / textWidth())));
 }
 
-int HistoryBox::lastTop() const
+void HistoryBox::countRows(int fromPiece)
 {
-    return firstLineFitting(lineCount() - 1);
+    m_rowStarts.resize(size_t(fromPiece) + 1);
+    m_exact.resize(size_t(fromPiece));
+    // Before the box shows, its width is not the one it will have: one row a line
+    // until then. Lines added later are counted at the width of the others.
+    const bool sized = fromPiece == 0 ? isVisible() : m_rowsWidth >= 0;
+    if (fromPiece == 0)
+        m_rowsWidth = sized ? textWidth() : -1;
+    const QFontMetricsF metrics(font());
+    int line = lineOf(m_pieceStarts[size_t(std::min(fromPiece, pieceCount() - 1))]);
+    for (int piece = fromPiece; piece < pieceCount(); ++piece) {
+        bool exact = false;
+        int rows = 1;
+        if (sized) {
+            // Walked in step with the lines: tens of thousands of them cost little.
+            const int start = m_pieceStarts[size_t(piece)];
+            while (line + 1 < lineCount() && m_starts[size_t(line) + 1] <= start)
+                ++line;
+            const int next = piece + 1 < pieceCount() ? m_pieceStarts[size_t(piece) + 1] : m_length;
+            const int end = std::min(next, lineEnd(line));
+            const QStringView text = QStringView(m_text).mid(
+                m_rawStarts[size_t(line)] + start - m_starts[size_t(line)], end - start);
+            rows = estimatedRows(text, metrics, exact);
+        }
+        m_rowStarts.push_back(m_rowStarts.back() + rows);
+        m_exact.push_back(exact);
+    }
+}
+
+void HistoryBox::settle(int piece) const
+{
+    if (m_exact[size_t(piece)] || m_rowsWidth < 0)
+        return;
+    // Laid out at last: the rows after it move by what the estimate missed; the view
+    // keeps its top row, which is never below this piece's start.
+    m_exact[size_t(piece)] = true;
+    const int missed = std::max(1, layoutOf(piece).lineCount())
+                       - (m_rowStarts[size_t(piece) + 1] - m_rowStarts[size_t(piece)]);
+    if (missed == 0)
+        return;
+    for (size_t i = size_t(piece) + 1; i < m_rowStarts.size(); ++i)
+        m_rowStarts[i] += missed;
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, totalRows() - fullRows()));
+}
+
+void HistoryBox::relayOut()
+{
+    const int topPiece = pieceOfRow(verticalScrollBar()->value());
+    m_laid.clear();
+    m_asciiAdvance.fill(-1);
+    m_advance.clear();
+    countRows(0);
+    updateScrollRange();
+    verticalScrollBar()->setValue(m_rowStarts[size_t(topPiece)]);
+}
+
+int HistoryBox::pieceOfRow(int row) const
+{
+    // Settling a piece moves the rows after it: look again until the piece is exact.
+    for (;;) {
+        const auto after = std::upper_bound(m_rowStarts.begin(), m_rowStarts.end(), row);
+        const int piece = std::clamp(int(after - m_rowStarts.begin()) - 1, 0, pieceCount() - 1);
+        if (m_exact[size_t(piece)] || m_rowsWidth < 0)
+            return piece;
+        settle(piece);
+    }
+}
+
+int HistoryBox::rowOf(int position) const
+{
+    const int piece = pieceOf(std::clamp(position, 0, m_length));
+    settle(piece);
+    const int first = m_rowStarts[size_t(piece)];
+    if (m_rowStarts[size_t(piece) + 1] - first == 1)
+        return first;
+    const QTextLine row = layoutOf(piece).lineForTextPosition(position - m_pieceStarts[size_t(piece)]);
+    return first + (row.isValid() ? row.lineNumber() : 0);
+}
+
+int HistoryBox::positionAtRow(int row, qreal x) const
+{
+    row = std::clamp(row, 0, totalRows() - 1);
+    const int piece = pieceOfRow(row);
+    const QTextLayout& layout = layoutOf(piece);
+    const int index = std::min(row - m_rowStarts[size_t(piece)], layout.lineCount() - 1);
+    if (index < 0)
+        return m_pieceStarts[size_t(piece)];
+    return m_pieceStarts[size_t(piece)] + layout.lineAt(index).xToCursor(x);
+}
+
+qreal HistoryBox::caretX() const
+{
+    const int piece = pieceOf(m_cursor);
+    const int column = m_cursor - m_pieceStarts[size_t(piece)];
+    const QTextLine row = layoutOf(piece).lineForTextPosition(column);
+    return row.isValid() ? row.cursorToX(column) : 0;
+}
+
+int HistoryBox::fullRows() const
+{
+    // The margin shows above the first row; below the last, a row may reach the edge.
+    return std::max(1, (viewport()->height() - kMargin) / pitch());
 }
 
 void HistoryBox::updateScrollRange()
 {
     QScrollBar* bar = verticalScrollBar();
-    const int rows = std::max(1, (viewport()->height() - 2 * kMargin) / QFontMetrics(font()).height());
-    bar->setRange(0, lastTop());
-    bar->setPageStep(rows);
+    bar->setRange(0, std::max(0, totalRows() - fullRows()));
+    bar->setPageStep(fullRows());
 }
 
 void HistoryBox::scrollContentsBy(int, int)
@@ -307,38 +387,60 @@ void HistoryBox::scrollContentsBy(int, int)
     viewport()->update();
 }
 
-void HistoryBox::resizeEvent(QResizeEvent* event)
+void HistoryBox::fitWidth()
 {
-    QAbstractScrollArea::resizeEvent(event);
-    updateScrollRange();
+    if (isVisible() && textWidth() != m_rowsWidth)
+        relayOut();
+    else
+        updateScrollRange();
     // The box gets its real size when it first shows: a caret at the end stays in view.
     if (m_cursor == m_length)
         ensureVisible(m_cursor);
 }
 
+void HistoryBox::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    fitWidth();
+}
+
+void HistoryBox::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    fitWidth();
+}
+
 void HistoryBox::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::FontChange)
+        relayOut();
+    else if (event->type() == QEvent::StyleChange)
         updateScrollRange();
 }
 
 void HistoryBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
-    const int bottom = viewport()->height();
+    // The row above the top one stays out of the margin.
+    const QRectF shown = viewport()->rect().adjusted(0, kMargin, 0, 0);
+    painter.setClipRect(shown);
+    const int step = pitch();
+    const int top = verticalScrollBar()->value();
     const int selStart = selectionStart();
     const int selEnd = selectionEnd();
     QTextCharFormat selected;
     selected.setBackground(palette().brush(QPalette::Highlight));
     selected.setForeground(palette().brush(QPalette::HighlightedText));
     painter.setPen(palette().color(QPalette::Text));
-    qreal y = kMargin;
-    for (int line = verticalScrollBar()->value(); line < lineCount() && y < bottom; ++line) {
-        QTextLayout layout;
-        layOut(line, layout);
-        const int start = m_starts[size_t(line)];
-        const int end = lineEnd(line);
+    const int caretPiece = pieceOf(m_cursor);
+    int piece = pieceOfRow(top);
+    for (qreal y = kMargin + qreal(m_rowStarts[size_t(piece)] - top) * step;
+         piece < pieceCount() && y < shown.bottom(); ++piece) {
+        settle(piece);
+        const QTextLayout& layout = layoutOf(piece);
+        const int start = m_pieceStarts[size_t(piece)];
+        const int end = pieceEnd(piece);
         QList<QTextLayout::FormatRange> ranges;
         if (selStart < selEnd && selStart <= end && selEnd > start) {
             const int from = std::max(selStart, start) - start;
@@ -347,85 +449,67 @@ void HistoryBox::paintEvent(QPaintEvent*)
             ranges.append({from, to - from, selected});
         }
         const QPointF origin(kMargin, y);
-        layout.draw(&painter, origin, ranges);
-        if (selEnd > end && selStart <= end && layout.lineCount() > 0) {
+        // Only the rows on screen are drawn, however long the line.
+        layout.draw(&painter, origin, ranges, shown);
+        if (selEnd > end && selStart <= end && endsLine(piece) && layout.lineCount() > 0) {
             const QTextLine last = layout.lineAt(layout.lineCount() - 1);
-            painter.fillRect(QRectF(origin.x() + last.naturalTextWidth(), y + last.y(),
-                                    QFontMetrics(font()).averageCharWidth(), last.height()),
+            painter.fillRect(QRectF(origin.x() + last.x() + last.naturalTextWidth(), y + last.y(),
+                                    QFontMetrics(font()).averageCharWidth(), step),
                              palette().brush(QPalette::Highlight));
         }
-        if (hasFocus() && m_cursor >= start && m_cursor <= end)
+        if (hasFocus() && m_caretShown && piece == caretPiece)
             layout.drawCursor(&painter, origin, m_cursor - start);
-        y += layout.boundingRect().height();
+        y += qreal(m_rowStarts[size_t(piece) + 1] - m_rowStarts[size_t(piece)]) * step;
     }
 }
 
 QRect HistoryBox::characterRect(int position) const
 {
-    const int target = lineOf(std::clamp(position, 0, m_length));
-    qreal y = kMargin;
-    for (int line = verticalScrollBar()->value(); line < lineCount() && y < viewport()->height();
-         ++line) {
-        QTextLayout layout;
-        layOut(line, layout);
-        if (line == target) {
-            const int column = position - m_starts[size_t(line)];
-            const QTextLine row = layout.lineForTextPosition(column);
-            if (!row.isValid())
-                return {};
-            const qreal x = row.cursorToX(column);
-            const qreal next = column < row.textStart() + row.textLength() ? row.cursorToX(column + 1) : x + 1;
-            return QRectF(kMargin + x, y + row.y(), std::max<qreal>(1, next - x), row.height())
-                .toAlignedRect();
-        }
-        y += layout.boundingRect().height();
-    }
-    return {};
+    position = std::clamp(position, 0, m_length);
+    const int row = rowOf(position);
+    const int y = kMargin + (row - verticalScrollBar()->value()) * pitch();
+    if (y < kMargin || y >= viewport()->height())
+        return {};
+    const int piece = pieceOf(position);
+    const int column = position - m_pieceStarts[size_t(piece)];
+    const QTextLine shownRow = layoutOf(piece).lineForTextPosition(column);
+    if (!shownRow.isValid())
+        return {};
+    const qreal x = shownRow.cursorToX(column);
+    const qreal next = column < shownRow.textStart() + shownRow.textLength() ? shownRow.cursorToX(column + 1)
+                                                                            : x + 1;
+    return QRectF(kMargin + std::min(x, next), y, std::max<qreal>(1, std::abs(next - x)), pitch())
+        .toAlignedRect();
 }
 
 int HistoryBox::positionAt(QPoint point) const
 {
-    if (lineCount() == 0)
-        return -1;
-    qreal y = kMargin;
-    int line = verticalScrollBar()->value();
-    if (point.y() < y)
-        return m_starts[size_t(line)];
-    for (; line < lineCount(); ++line) {
-        QTextLayout layout;
-        layOut(line, layout);
-        const qreal height = layout.boundingRect().height();
-        if (point.y() < y + height || line + 1 == lineCount()) {
-            for (int i = 0; i < layout.lineCount(); ++i) {
-                const QTextLine row = layout.lineAt(i);
-                if (point.y() < y + row.y() + row.height() || i + 1 == layout.lineCount())
-                    return m_starts[size_t(line)] + row.xToCursor(point.x() - kMargin);
-            }
-        }
-        y += height;
-    }
-    return m_length;
+    // Above or below the rows on screen is the row just beyond, as a drag needs.
+    const int offset = point.y() - kMargin;
+    const int rows = offset >= 0 ? offset / pitch() : -1 - (-offset - 1) / pitch();
+    return positionAtRow(verticalScrollBar()->value() + rows, point.x() - kMargin);
 }
 
 void HistoryBox::ensureVisible(int position)
 {
-    const int line = lineOf(std::clamp(position, 0, m_length));
+    const int row = rowOf(position);
     QScrollBar* bar = verticalScrollBar();
-    if (line < bar->value()) {
-        bar->setValue(line);
-        return;
+    if (row < bar->value())
+        bar->setValue(row);
+    else if (row >= bar->value() + fullRows())
+        bar->setValue(row - fullRows() + 1);
+}
+
+QVariant HistoryBox::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // The Menu key opens the menu where this says the caret is.
+    if (query == Qt::ImCursorRectangle) {
+        const QRect character = characterRect(m_cursor);
+        if (!character.isEmpty()) {
+            return QRect(viewport()->mapToParent(character.topLeft()), QSize(1, character.height()));
+        }
     }
-    // Lines from the top down to this one must fit; else this one goes last.
-    const int room = viewport()->height() - 2 * kMargin;
-    int used = 0;
-    for (int i = bar->value(); i <= line; ++i) {
-        used += lineHeight(i);
-        if (used > room)
-            break;
-    }
-    if (used <= room)
-        return;
-    bar->setValue(firstLineFitting(line));
+    return QAbstractScrollArea::inputMethodQuery(query);
 }
 
 void HistoryBox::setCursorPosition(int position, bool keepAnchor)
@@ -435,6 +519,7 @@ void HistoryBox::setCursorPosition(int position, bool keepAnchor)
     m_cursor = position;
     if (!keepAnchor)
         m_anchor = position;
+    restartBlink();
     viewport()->update();
     if (QAccessible::isActive()) {
         QAccessibleTextCursorEvent event(this, m_cursor);
@@ -462,6 +547,7 @@ void HistoryBox::selectAll()
 {
     m_anchor = 0;
     setCursorPosition(m_length, true);
+    toPrimarySelection();
 }
 
 void HistoryBox::copy() const
@@ -470,187 +556,11 @@ void HistoryBox::copy() const
         QApplication::clipboard()->setText(selectedText());
 }
 
-int HistoryBox::moved(QKeyEvent* event) const
+void HistoryBox::toPrimarySelection() const
 {
-    const int line = lineOf(m_cursor);
-    const int start = m_starts[size_t(line)];
-    const int end = lineEnd(line);
-    const auto is = [event](QKeySequence::StandardKey move, QKeySequence::StandardKey select) {
-        return event->matches(move) || event->matches(select);
-    };
-    const auto visualRow = [&](QTextLayout& layout) {
-        layOut(line, layout);
-        return layout.lineForTextPosition(m_cursor - start);
-    };
-    if (is(QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar))
-        return m_cursor + 1;
-    if (is(QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar))
-        return m_cursor - 1;
-    if (is(QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord)) {
-        if (m_cursor == end)
-            return m_cursor + 1;
-        QTextBoundaryFinder words(QTextBoundaryFinder::Word, lineText(line));
-        words.setPosition(m_cursor - start);
-        const qsizetype next = words.toNextBoundary();
-        return next < 0 ? end : start + int(next);
-    }
-    if (is(QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord)) {
-        if (m_cursor == start)
-            return m_cursor - 1;
-        QTextBoundaryFinder words(QTextBoundaryFinder::Word, lineText(line));
-        words.setPosition(m_cursor - start);
-        const qsizetype previous = words.toPreviousBoundary();
-        return previous < 0 ? start : start + int(previous);
-    }
-    if (is(QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine)) {
-        QTextLayout layout;
-        const QTextLine row = visualRow(layout);
-        return row.isValid() ? start + row.textStart() : start;
-    }
-    if (is(QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine)) {
-        QTextLayout layout;
-        const QTextLine row = visualRow(layout);
-        if (!row.isValid() || row.lineNumber() + 1 == layout.lineCount())
-            return end;
-        // The end of a wrapped row is before the space where it wrapped.
-        return start + row.textStart() + row.textLength() - 1;
-    }
-    if (is(QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument))
-        return 0;
-    if (is(QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument))
-        return m_length;
-    const bool down = is(QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine);
-    const bool up = is(QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine);
-    const bool pageDown = is(QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage);
-    const bool pageUp = is(QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage);
-    if (!down && !up && !pageDown && !pageUp)
-        return -1;
-    // Up and down go row by row through wrapped lines, keeping the caret's x.
-    auto current = std::make_unique<QTextLayout>();
-    const QTextLine row = visualRow(*current);
-    if (!row.isValid())
-        return m_cursor;
-    const qreal x = row.cursorToX(m_cursor - start);
-    const int direction = (down || pageDown) ? 1 : -1;
-    int target = line;
-    int rowIndex = row.lineNumber();
-    bool movedAtAll = false;
-    for (int steps = (pageDown || pageUp) ? verticalScrollBar()->pageStep() : 1; steps > 0; --steps) {
-        if (rowIndex + direction >= 0 && rowIndex + direction < current->lineCount()) {
-            rowIndex += direction;
-        } else if (target + direction >= 0 && target + direction < lineCount()) {
-            target += direction;
-            current = std::make_unique<QTextLayout>();
-            layOut(target, *current);
-            rowIndex = direction > 0 ? 0 : current->lineCount() - 1;
-        } else {
-            break;
-        }
-        movedAtAll = true;
-    }
-    // Past the first or the last row, the caret goes to the very start or end.
-    if (!movedAtAll)
-        return direction > 0 ? m_length : 0;
-    return m_starts[size_t(target)] + current->lineAt(rowIndex).xToCursor(x);
-}
-
-void HistoryBox::keyPressEvent(QKeyEvent* event)
-{
-    if (event->matches(QKeySequence::Copy)) {
-        copy();
-        return;
-    }
-    if (event->matches(QKeySequence::SelectAll)) {
-        selectAll();
-        return;
-    }
-    const int target = moved(event);
-    if (target < 0) {
-        event->ignore();
-        return;
-    }
-    const bool select = (event->modifiers() & Qt::ShiftModifier) != 0;
-    setCursorPosition(target, select);
-    ensureVisible(m_cursor);
-}
-
-void HistoryBox::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    const int at = positionAt(event->position().toPoint());
-    if (at < 0)
-        return;
-    m_selecting = true;
-    setCursorPosition(at, (event->modifiers() & Qt::ShiftModifier) != 0);
-}
-
-void HistoryBox::mouseMoveEvent(QMouseEvent* event)
-{
-    if (!m_selecting)
-        return;
-    const QPoint point = event->position().toPoint();
-    QScrollBar* bar = verticalScrollBar();
-    if (point.y() < 0)
-        bar->setValue(bar->value() - 1);
-    else if (point.y() > viewport()->height())
-        bar->setValue(bar->value() + 1);
-    const int at = positionAt(point);
-    if (at >= 0)
-        setCursorPosition(at, true);
-}
-
-void HistoryBox::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && m_selecting) {
-        m_selecting = false;
-        QClipboard* clipboard = QApplication::clipboard();
-        if (hasSelection() && clipboard->supportsSelection())
-            clipboard->setText(selectedText(), QClipboard::Selection);
-    }
-}
-
-void HistoryBox::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    const int at = positionAt(event->position().toPoint());
-    if (event->button() != Qt::LeftButton || at < 0)
-        return;
-    const int line = lineOf(at);
-    const int start = m_starts[size_t(line)];
-    const QString text = lineText(line);
-    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
-    words.setPosition(at - start);
-    const qsizetype from = words.isAtBoundary() && (words.boundaryReasons() & QTextBoundaryFinder::StartOfItem)
-                               ? words.position()
-                               : words.toPreviousBoundary();
-    words.setPosition(at - start);
-    const qsizetype to = words.toNextBoundary();
-    m_anchor = start + int(std::max<qsizetype>(0, from));
-    setCursorPosition(start + int(to < 0 ? text.size() : to), true);
-}
-
-void HistoryBox::contextMenuEvent(QContextMenuEvent* event)
-{
-    QMenu menu(this);
-    QAction* copyItem = menu.addAction(QStringLiteral("&Copy"), this, &HistoryBox::copy);
-    copyItem->setShortcut(QKeySequence::Copy);
-    copyItem->setEnabled(hasSelection());
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("Select All"), this, &HistoryBox::selectAll)
-        ->setShortcut(QKeySequence::SelectAll);
-    menu.exec(event->globalPos());
-}
-
-void HistoryBox::focusInEvent(QFocusEvent* event)
-{
-    QAbstractScrollArea::focusInEvent(event);
-    viewport()->update();
-}
-
-void HistoryBox::focusOutEvent(QFocusEvent* event)
-{
-    QAbstractScrollArea::focusOutEvent(event);
-    viewport()->update();
+    QClipboard* clipboard = QApplication::clipboard();
+    if (hasSelection() && clipboard->supportsSelection())
+        clipboard->setText(selectedText(), QClipboard::Selection);
 }
 
 }  // namespace quarlo

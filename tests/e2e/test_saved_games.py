@@ -63,6 +63,26 @@ class SavedGames(E2ETestCase):
         wait_until(lambda: app.history_text() == expected, "the win line")
         self.assertEqual(self.game_items(app), (False, False))
 
+    def test_a_history_line_of_a_megabyte_opens_and_plays_at_once(self):
+        # Such a line used to be laid out again for every look at the box: the window
+        # took minutes to show. The usual time limit of a step judges it.
+        fr = self.fr
+        sandbox = self.sandbox()
+        sandbox.write_settings(level=11)
+        path = os.path.join(sandbox.home, "longue ligne.vqr")
+        line = ("12345 est trop petit. " * 50000)[:1 << 20]
+        sandbox.write(path, "7\r101\r2\r" + line + "\r\n")
+        app = sandbox.start(path)
+        history = app.history()
+        count = history.get_character_count()
+        self.assertEqual((count, history.get_text(count - 30, count)), (len(line), line[-30:]))
+
+        self.assertIsNone(app.guess("50"))
+        count = history.get_character_count()
+        self.assertEqual(history.get_text(count - 200, count), (line + fr.judged(50, True))[-200:])
+        app.close()
+        self.assertEqual(app.wait_exit(), 0)
+
     def test_a_game_named_on_the_command_line_is_opened_at_start(self):
         fr = self.fr
         sandbox = self.sandbox()
