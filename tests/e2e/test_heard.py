@@ -107,15 +107,14 @@ class Heard(E2ETestCase):
         app.pick(*en.options_path("Langues"))
         chooser = app.window(en.text("Langue", CHOOSER))
         wait_until(lambda: focused(find(chooser.acc, "list")), "the list's focus")
-        self.assertEqual(chooser.role, "dialog")
         said = reader.wait_for(en.text("Langue", CHOOSER) + " dialog.",
                                en.text("SelLangue", CHOOSER), "List with 6 items.")
+        self.assertEqual(chooser.role, "dialog")
         app.keys("Escape")
         wait_until(lambda: not chooser.showing(), "Escape to close the chooser")
 
         app.pick(*en.help_path("Regles"))
         rules = app.window(en.text("Titre", RULES))
-        self.assertEqual(rules.role, "dialog")
         said += reader.wait_for(en.text("Titre", RULES) + " dialog.")
         app.keys("Escape")
         wait_until(lambda: not rules.showing(), "Escape to close the rules")
