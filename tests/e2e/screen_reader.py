@@ -56,7 +56,11 @@ class ScreenReader:
         self._text = ""
         self._scanned = 0
         # Orca may start slowly on a loaded machine; it greets once it listens.
-        self.wait_for(READY, timeout=120)
+        try:
+            self.wait_for(READY, timeout=120)
+        except BaseException:
+            self.stop(keep=True)
+            raise
 
     def said(self):
         """Everything said so far, an utterance an item."""
