@@ -66,14 +66,14 @@ class Heard(E2ETestCase):
         en, reader = self.en, self.reader
         app = self.start()
 
-        # An empty guess: its box is heard, and the entry has the focus again after it.
+        # An empty guess: its box is heard, the prompt with it.
         box = self.try_by_keys(app, None, "space")
         reader.wait_for(en.text("Msg1"))
         app.keys("Return")
         wait_until(lambda: not box.showing(), "the box to close")
 
-        # Two equal verdicts running are both heard, then halving to the win, pressing
-        # the button with Space and Enter in turn.
+        # Two equal verdicts running are both heard (0 is below every secret), then
+        # halving to the win, pressing the button with Space and Enter in turn.
         heard = []
         low, high = 1, 100
         guesses = iter([0, 0])
