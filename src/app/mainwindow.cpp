@@ -24,6 +24,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include <utility>
+
 namespace quarlo {
 namespace {
 
@@ -85,6 +87,8 @@ void MainWindow::buildControls()
     m_text2->setGeometry(twipRect(480, 2880, 1695, 345));
     m_label1->setBuddy(m_text2);
 
+    m_spoken = new SpokenStatus(client);
+
     m_command1 = new QPushButton(client);
     m_command1->setObjectName(QStringLiteral("Command1"));
     m_command1->setGeometry(twipRect(2400, 2880, 1815, 355));
@@ -95,7 +99,10 @@ void MainWindow::buildControls()
     m_command1->setDefault(false);
     connect(m_command1, &QPushButton::clicked, this, &MainWindow::Command1_Click);
     // Whatever pressed the button, the next guess is typed without a click first.
-    connect(m_command1, &QPushButton::clicked, m_text2, [this] { m_text2->setFocus(); });
+    connect(m_command1, &QPushButton::clicked, m_text2, [this] {
+        m_text2->setFocus();
+        m_spoken->say(std::exchange(m_unsaid, QString()));
+    });
 
     // The controls keep the desktop's light or dark colours inside the green window.
     for (QWidget* control : {static_cast<QWidget*>(m_text1), static_cast<QWidget*>(m_text2),
@@ -309,8 +316,11 @@ void MainWindow::showChange(const SessionChange& change)
 
 void MainWindow::Command1_Click()
 {
-    m_guard.trap(proc::Command1_Click,
-                 [this] { showChange(m_session.tryGuess(m_text2->text())); });
+    m_guard.trap(proc::Command1_Click, [this] {
+        const SessionChange change = m_session.tryGuess(m_text2->text());
+        showChange(change);
+        m_unsaid = change.append;
+    });
 }
 
 void MainWindow::newgame1_Click()

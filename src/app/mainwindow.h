@@ -24,6 +24,7 @@ class Apropos2;
 class HistoryBox;
 class Langueform;
 class Regles1;
+class SpokenStatus;
 
 // The main window `main`.
 //
@@ -102,6 +103,9 @@ private:
     HistoryBox* m_text1 = nullptr;
     QLineEdit* m_text2 = nullptr;
     QPushButton* m_command1 = nullptr;
+    SpokenStatus* m_spoken = nullptr;
+    // What the last try added to the history, said once the focus is back in the entry.
+    QString m_unsaid;
 
     QMenu* m_fichiers = nullptr;
     QMenu* m_options = nullptr;

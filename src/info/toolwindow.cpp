@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "info/toolwindow.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,7 +36,66 @@ private:
     QWidget* m_window;
 };
 
+// Qt 6.4 lets no widget choose its role: a window that is a plain widget would be
+// a filler, and a label that acts as a link a label.
+constexpr char kDialogRole[] = "quarloAccessibleDialog";
+
+class LinkAccessible : public QAccessibleWidget {
+public:
+    explicit LinkAccessible(LinkLabel* link)
+        : QAccessibleWidget(link, QAccessible::Link)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const LinkLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            Q_EMIT static_cast<LinkLabel*>(widget())->clicked();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
+QAccessibleInterface* accessibleFactory(const QString& className, QObject* object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (className == QLatin1String(LinkLabel::staticMetaObject.className()))
+        return new LinkAccessible(static_cast<LinkLabel*>(widget));
+    if (widget->isWindow() && widget->property(kDialogRole).toBool())
+        return new QAccessibleWidget(widget, QAccessible::Dialog);
+    return nullptr;
+}
+
+void installAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
 }  // namespace
+
+void presentAsDialog(QWidget* window)
+{
+    installAccessibleFactory();
+    window->setProperty(kDialogRole, true);
+}
 
 void makeToolWindow(QWidget* window, QSize clientSize, const QString& role)
 {
@@ -44,6 +105,7 @@ void makeToolWindow(QWidget* window, QSize clientSize, const QString& role)
     window->setFixedSize(clientSize);
     window->setWindowRole(role);
     window->installEventFilter(new EscapeCloses(window));
+    presentAsDialog(window);
 }
 
 void centreOnScreen(QWidget* window, const QWidget* owner)
@@ -70,6 +132,7 @@ LinkLabel::LinkLabel(QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setTextFormat(Qt::PlainText);
     setFocusPolicy(Qt::StrongFocus);
+    installAccessibleFactory();
 }
 
 void LinkLabel::keyPressEvent(QKeyEvent* event)

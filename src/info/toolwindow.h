@@ -14,6 +14,10 @@ namespace quarlo {
 // session tools which window it is.
 void makeToolWindow(QWidget* window, QSize clientSize, const QString& role);
 
+// Makes assistive technology report `window` as a dialog. Call it before the window
+// first shows.
+void presentAsDialog(QWidget* window);
+
 // Places `window` in the middle of the screen that shows `owner`.
 void centreOnScreen(QWidget* window, const QWidget* owner);
 
@@ -22,7 +26,8 @@ void bringForward(QWidget* window);
 
 // A label that acts as a link: underlined, a pointing hand over it, and a click
 // signal when the left button is released over it. Tab reaches it (it then shows a
-// focus frame) and Enter or Space opens it, as a click does.
+// focus frame) and Enter or Space opens it, as a click does. Assistive technology
+// sees a link, with a press action that opens it.
 class LinkLabel : public QLabel {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 
 #include "lang/langtext.h"
 #include "lang/languages.h"
+#include "info/toolwindow.h"
 #include "platform/twips.h"
 #include "failure/procedures.h"
 #include "failure/trap.h"
@@ -53,6 +54,7 @@ Langueform::Langueform(Settings& settings, const QString& programFolder,
     green.setColor(QPalette::WindowText, Qt::white);
     setPalette(green);
     setAutoFillBackground(true);
+    presentAsDialog(this);
     buildControls();
     Langueform_Load();
 }
@@ -116,6 +118,9 @@ void Langueform::Langueform_Load()
     m_guard.trap(proc::Langueform_Load, [this] {
         setWindowTitle(LangText(kLangueSection, QStringLiteral("Langue")));
         m_label1->setText(LangText(kLangueSection, QStringLiteral("SelLangue")));
+        // Qt does not name a list after its buddy label; a screen reader would say
+        // only "list".
+        m_list1->setAccessibleName(m_label1->text());
         m_list1->clear();
         m_list1->addItems(sortedForReading(languageNames(m_programFolder)));
         fitList();

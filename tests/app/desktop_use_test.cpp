@@ -14,6 +14,7 @@
 #include "support/fixtures.h"
 #include "support/scriptedmodal.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -30,6 +31,7 @@ const QByteArray kTexts =
     "[Vexa - Quarlo - Main]\r\n"
     "Essayer=<b>&Guess</b>:\r\nTester=<h1>Intro</h1>\r\nLancer=&Try\r\n"
     "Msg1=<i>Type</i> a number\r\nMsgErreur=Error\r\nTpGd=<b>big</b>\r\nTpPt=small\r\n"
+    "Gagne=Won in\r\nCoups=tries.\r\nNewGame2=New game\r\n"
     "[Vexa - Quarlo - Desktop]\r\nHistory=History\r\nHistoryHelp=The lines\r\n"
     "EntryHelp=Type here\r\n";
 
@@ -122,6 +124,8 @@ TEST_F(DesktopUseTest, TextsThatLookLikeMarkupShowAsWritten)
                                    box::kCritical, QStringLiteral("<b>Error</b>"));
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
     EXPECT_EQ(box->text(), QStringLiteral("<i>Type</i>\n<a href=\"x\">file</a>.vqr"));
+    // A screen reader that meets the box before its label says the prompt all the same.
+    EXPECT_EQ(box->accessibleDescription(), box->text());
 }
 
 // The announcement of a new line needs a screen reader's bridge: end-to-end.
@@ -133,6 +137,66 @@ TEST_F(DesktopUseTest, EntryAndHistoryHaveTheirOwnNamesAndDescriptions)
     EXPECT_EQ(history()->accessibleName(), QStringLiteral("History"));
     EXPECT_EQ(history()->accessibleDescription(), QStringLiteral("The lines"));
 
+}
+
+// What screen readers are told, in order: where the focus goes, and what a notification
+// says when it shows (marked when it is not in a status bar, where a reader would
+// also name its role). Qt tells them at the focus and show events of the widgets.
+class Told : public QObject {
+public:
+    Told() { qApp->installEventFilter(this); }
+    ~Told() override { qApp->removeEventFilter(this); }
+
+    QStringList lines;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWidgetType())
+            return false;
+        if (event->type() == QEvent::FocusIn) {
+            lines.append(QStringLiteral("focus ") + watched->objectName());
+        } else if (event->type() == QEvent::Show) {
+            QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(watched);
+            if (shown && shown->role() == QAccessible::Notification) {
+                const bool inStatusBar =
+                    shown->parent() && shown->parent()->role() == QAccessible::StatusBar;
+                lines.append(QStringLiteral("said ") + shown->text(QAccessible::Name)
+                             + (inStatusBar ? QString() : QStringLiteral(" (no status bar)")));
+            }
+        }
+        return false;
+    }
+};
+
+// A reader presents a focus change by interrupting what it says: each try is said
+// after the focus is back in the entry, and said again when it is the same again.
+TEST_F(DesktopUseTest, EachTryIsSaidToScreenReadersOnceTheFocusIsBackInTheEntry)
+{
+    showActive();
+    modal.answer(box::kAnswerOk);  // the empty guess's box
+    modal.answer(box::kAnswerOk);  // the win box
+    const QStringList pressed{QStringLiteral("focus Command1"), QStringLiteral("focus Text2")};
+    const struct {
+        const char* guess;
+        QStringList said;
+    } tries[] = {
+        {"9", {QStringLiteral("said 9 <b>big</b>")}},
+        {"9", {QStringLiteral("said 9 <b>big</b>")}},
+        {"1", {QStringLiteral("said 1 small")}},
+        {"", {}},  // its box is all there is to say
+        {"5", {QStringLiteral("said Won in 4 tries. New game")}},
+    };
+    for (const auto& one : tries) {
+        SCOPED_TRACE(one.guess);
+        QTest::keyClicks(entry(), QString::fromLatin1(one.guess));
+        Told told;
+        tryButton()->setFocus();
+        QTest::keyClick(tryButton(), Qt::Key_Space);
+        EXPECT_EQ(told.lines.join(u'|').toStdString(),
+                  (pressed + one.said).join(u'|').toStdString());
+    }
+    EXPECT_EQ(modal.boxes.size(), 2);
 }
 
 // Qt's own buttons and dialogs speak the language the file says it is written in.

@@ -9,6 +9,7 @@
 #include "support/fixtures.h"
 #include "support/scriptedmodal.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QLabel>
@@ -135,6 +136,24 @@ TEST_F(LangueformTest, OpensGreenWithTheTextsAndChoosesNothingByItself)
     EXPECT_EQ(window->settings().Language, kDefaultLanguage);
     EXPECT_EQ(test::shownHistory(*window), QStringLiteral("Bienvenue\n2 trop petit"));
     EXPECT_TRUE(modal.boxes.isEmpty());
+}
+
+// A screen reader names the window and the list: Qt alone gives a filler and an
+// unnamed list. The list's name follows the language.
+TEST_F(LangueformTest, AssistiveTechnologySeesADialogAndAListNamedByItsCaption)
+{
+    Langueform* form = openChooser();
+    ASSERT_NE(form, nullptr);
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(form);
+    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+    EXPECT_EQ(dialog->text(QAccessible::Name), QStringLiteral("Langue"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(list(form))->text(QAccessible::Name),
+              QStringLiteral("Choisissez"));
+    clickEntry(form, QStringLiteral("English"));
+    form = openChooser();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(list(form))->text(QAccessible::Name),
+              QStringLiteral("Choose"));
 }
 
 TEST_F(LangueformTest, AChoiceDuringAGameRecaptionsAndTheGameGoesOn)

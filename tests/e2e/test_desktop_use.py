@@ -163,7 +163,7 @@ class DesktopUse(E2ETestCase):
         self.menu_keys(app, fr, "Aide", "About")
         about = app.window(fr.text("Titre", ABOUT) + " de Quarlo v2")
         self.assertEqual(self.window_property(app, about.title, "WM_WINDOW_ROLE"), "quarlo-about")
-        link = find(about.acc, "label", "www.vexa.example")
+        link = find(about.acc, "link", "www.vexa.example")
         wait_until(lambda: focused(link), "the first link to have the focus")
         app.keys("Escape")
         wait_until(lambda: not about.showing(), "Escape to close the about window")

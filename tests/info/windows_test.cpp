@@ -10,6 +10,8 @@
 #include "support/fixtures.h"
 #include "support/scriptedmodal.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
@@ -270,6 +272,35 @@ TEST_F(InfoWindowsTest, WindowsSayTheirRoleAndShowTextsAsWritten)
             EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
         }
     }
+}
+
+// Qt alone shows a window that is a plain widget as a filler, and a label as a label
+// whatever it does.
+TEST_F(InfoWindowsTest, AssistiveTechnologySeesDialogsAndLinksThatOpen)
+{
+    choose("Regles");
+    choose("Apropos");
+    for (QWidget* shown : {static_cast<QWidget*>(rules()), static_cast<QWidget*>(about())}) {
+        QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(shown);
+        EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+        EXPECT_EQ(dialog->text(QAccessible::Name), shown->windowTitle());
+    }
+    for (const char* name : {"Label4", "Label13", "Label14"}) {
+        SCOPED_TRACE(name);
+        auto* label = part<QLabel>(about(), name);
+        QAccessibleInterface* link = QAccessible::queryAccessibleInterface(label);
+        EXPECT_EQ(link->role(), QAccessible::Link);
+        EXPECT_EQ(link->text(QAccessible::Name), label->text());
+        QAccessibleActionInterface* actions = link->actionInterface();
+        ASSERT_NE(actions, nullptr);
+        EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+    }
+    EXPECT_EQ(opener.opened, (QStringList{"https://www.vexa.example/", "https://quarlo.vexa.example/",
+                                          "mailto:contact@vexa.example"}));
+    // The other labels stay labels.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(part<QLabel>(about(), "Label9"))->role(),
+              QAccessible::StaticText);
 }
 
 TEST(AboutContrast, TheLabelsReadWellInLightAndDarkThemes)

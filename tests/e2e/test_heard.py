@@ -1,0 +1,133 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 Vexa
+"""What a blind player hears: Orca runs on the desktop, the game is played with the
+keyboard alone, and what Orca says is read from its log. Each step waits for what Orca
+says before the next key, as a player who listens does."""
+
+import shutil
+import unittest
+
+from a11y import find, states
+from desktop import wait_until
+from e2e_case import E2ETestCase
+from langfile import ABOUT, CHOOSER, RULES
+from screen_reader import ScreenReader
+
+
+def focused(acc):
+    return "focused" in states(acc)
+
+
+class Heard(E2ETestCase):
+    window_manager = True
+
+    @classmethod
+    def setUpClass(cls):
+        if not shutil.which("orca"):
+            raise unittest.SkipTest("needs the screen reader Orca (scripts/setup test)")
+        super().setUpClass()
+
+    def setUp(self):
+        super().setUp()
+        self.en = self.texts("English")
+        # One reader per test: what it says late about one test's program cannot pass
+        # for the next one's.
+        self.reader = ScreenReader(self.desktop)
+        self.addCleanup(lambda: self.reader.stop(keep=self._failed))
+
+    def start(self, level=101):
+        sandbox = self.sandbox()
+        sandbox.write_settings(language="English", level=level)
+        app = sandbox.start()
+        wait_until(lambda: focused(app.entry()), "the entry to have the focus at start")
+        # The main window is presented when it becomes active; what follows is the test's.
+        self.reader.wait_for("Quarlo frame.")
+        return app
+
+    def verdict(self, guess, too_big):
+        return "{} {}".format(guess, self.en.text("TpGd" if too_big else "TpPt"))
+
+    def try_by_keys(self, app, guess, press):
+        """Types a guess, Tab to the try button, `press` (a key) on it; gives the box the
+        try raised, or None when the history grew and the focus is back in the entry."""
+        before = app.history_text()
+        if guess is not None:
+            app.xdotool("type", "--delay", 15, "--", str(guess))
+            wait_until(lambda: app.entry_text() == str(guess), "the guess to be typed")
+        app.keys("Tab")
+        wait_until(lambda: focused(app.try_button()), "the focus on the try button")
+        app.keys(press)
+        box = app.wait_answer(before)
+        if box is None:
+            wait_until(lambda: focused(app.entry()), "the focus back in the entry")
+        return box
+
+    def test_a_whole_game_played_by_keyboard_is_heard_verdict_by_verdict(self):
+        en, reader = self.en, self.reader
+        app = self.start()
+
+        # An empty guess: its box is heard, the prompt with it.
+        box = self.try_by_keys(app, None, "space")
+        reader.wait_for(en.text("Msg1"))
+        app.keys("Return")
+        wait_until(lambda: not box.showing(), "the box to close")
+
+        # Two equal verdicts running are both heard (0 is below every secret), then
+        # halving to the win, pressing the button with Space and Enter in turn.
+        heard = []
+        low, high = 1, 100
+        guesses = iter([0, 0])
+        for turn in range(20):
+            guess = next(guesses, (low + high) // 2)
+            box = self.try_by_keys(app, guess, ("space", "Return")[turn % 2])
+            if box:
+                break
+            too_big = app.history_text().endswith(self.verdict(guess, True))
+            heard.append(self.verdict(guess, too_big))
+            reader.wait_for(heard[-1])
+            if guess:
+                low, high = (low, guess - 1) if too_big else (guess + 1, high)
+        self.assertEqual(box.title, en.text("Bravo"))
+        tries = len(heard) + 1
+        reader.wait_for(en.text("Msg3"))
+        app.keys("Return")
+        wait_until(lambda: not box.showing(), "the win box to close")
+        reader.wait_for("{} {} {} {}".format(en.text("Gagne"), tries, en.text("Coups"),
+                                             en.text("NewGame2")))
+        wait_until(lambda: focused(app.entry()), "the focus back in the entry")
+
+        # Each verdict once, in the order of the history: none lost, none said twice.
+        said = reader.said()
+        self.assertEqual([u for u in said if u in heard], heard)
+
+    def test_the_chooser_the_rules_and_the_about_window_are_heard_by_role_and_name(self):
+        en, reader = self.en, self.reader
+        app = self.start()
+
+        app.pick(*en.options_path("Langues"))
+        chooser = app.window(en.text("Langue", CHOOSER))
+        wait_until(lambda: focused(find(chooser.acc, "list")), "the list's focus")
+        said = reader.wait_for(en.text("Langue", CHOOSER) + " dialog.",
+                               en.text("SelLangue", CHOOSER), "List with 6 items.")
+        self.assertEqual(chooser.role, "dialog")
+        app.keys("Escape")
+        wait_until(lambda: not chooser.showing(), "Escape to close the chooser")
+
+        app.pick(*en.help_path("Regles"))
+        rules = app.window(en.text("Titre", RULES))
+        said += reader.wait_for(en.text("Titre", RULES) + " dialog.")
+        app.keys("Escape")
+        wait_until(lambda: not rules.showing(), "Escape to close the rules")
+
+        app.pick(*en.help_path("About"))
+        about = app.window(en.text("Titre", ABOUT) + " de Quarlo v2")
+        link = find(about.acc, "link", "www.vexa.example")
+        wait_until(lambda: focused(link), "the first link to have the focus")
+        # The window, with the texts of its labels after its name.
+        said += reader.wait_for(lambda said: said.startswith(about.title + " dialog "),
+                                "www.vexa.example link.")
+        app.keys("Tab")
+        said += reader.wait_for("quarlo.vexa.example link.")
+        app.keys("Escape")
+        wait_until(lambda: not about.showing(), "Escape to close the about window")
+        self.assertFalse([u for u in said if "filler" in u or u.endswith(" label.")], said)
