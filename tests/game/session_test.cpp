@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace quarlo {
@@ -153,8 +154,8 @@ TEST_F(SessionTest, AGuessIsWrittenInTheHistoryAsTheLocaleWritesNumbers)
     session.settings().Level = 11;  // the secret is 5
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
-        EXPECT_EQ(session.tryGuess(QString::fromLatin1(c.entry)).append,
-                  QStringLiteral("\r\n") + QString::fromLatin1(c.line));
+        EXPECT_EQ(session.tryGuess(QString::fromLatin1(c.entry)).append.toStdString(),
+                  std::string("\r\n") + c.line);
     }
     QLocale::setDefault(before);
 }

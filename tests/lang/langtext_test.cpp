@@ -120,8 +120,8 @@ void setModified(const QString& path, timespec now, int secondsAgo)
 }
 
 // A file read well after its last change is kept without reading it again, so only
-// its stamp can tell that it changed since: each change below leaves all but one
-// part of the stamp as it was.
+// its stamp can tell that it changed since: each change below keeps the size, the
+// time or both.
 TEST_F(LangTextTest, AFileKeptSinceItsLastReadShowsItsNewTextsOnceChanged)
 {
     const QString path = languageFilePath(folder.path(), QStringLiteral("Test"));
@@ -150,8 +150,8 @@ TEST_F(LangTextTest, AFileKeptSinceItsLastReadShowsItsNewTextsOnceChanged)
             ASSERT_EQ(::rename(QFile::encodeName(written).constData(),
                                QFile::encodeName(path).constData()), 0);
         }
-        EXPECT_EQ(LangText(kMainSection, QStringLiteral("A")), QString::fromLatin1(step.text));
-        EXPECT_EQ(LangText(kMainSection, QStringLiteral("A")), QString::fromLatin1(step.text))
+        EXPECT_EQ(LangText(kMainSection, QStringLiteral("A")).toStdString(), step.text);
+        EXPECT_EQ(LangText(kMainSection, QStringLiteral("A")).toStdString(), step.text)
             << "and again from what was kept";
     }
 }
