@@ -150,6 +150,24 @@ TEST_F(FileIoTest, AReplacementKeepsThePermissionsOfTheOldFile)
     EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
+// Where the folder may not be written the file is rewritten where it lies: it holds
+// the new bytes and nothing of the old ones after them.
+TEST_F(FileIoTest, AFileInAReadOnlyFolderIsRewrittenInPlaceToExactlyTheNewBytes)
+{
+    const QByteArray old = "Francais\r\n1001\r\nTrue\r\n";
+    for (const QByteArray& replacement : {QByteArray("Deutsch\r\n11\r\n"), QByteArray(),
+                                          old + "and a longer tail\r\n"}) {
+        SCOPED_TRACE(replacement.toStdString());
+        test::writeFile(path("f"), old);
+        const test::ReadOnlyFolder locked(dir.path());
+        if (!locked.active())
+            GTEST_SKIP() << "cannot make a folder read-only here";
+        writeFileAtomically(path("f"), replacement);
+        EXPECT_EQ(test::readFile(path("f")).toStdString(), replacement.toStdString());
+        EXPECT_EQ(entries(), QStringList{QStringLiteral("f")});
+    }
+}
+
 // After a power cut the file holds the old bytes or the new ones, never a file of
 // nothing: the new bytes are on disk before they take the old ones' place, beside
 // the file or, where the folder is read-only, in place.
