@@ -135,8 +135,13 @@ TEST_F(FileIoTest, ATemporaryFileThatAKilledSaveLeftIsRemovedAtTheNextSave)
     test::writeFile(path("game.vqr"), "old");
     test::writeFile(path(".game.vqr.a1B2c3"), "half");
     test::writeFile(path(".other.vqr.a1B2c3"), "not ours to remove");
+    // An editor's swap file and a backup are named like ours, but not as long.
+    test::writeFile(path(".game.vqr.swp"), "not ours to remove");
+    test::writeFile(path(".game.vqr.backup1"), "not ours to remove");
     writeFileAtomically(path("game.vqr"), "new");
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral(".other.vqr.a1B2c3"),
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral(".game.vqr.backup1"),
+                                      QStringLiteral(".game.vqr.swp"),
+                                      QStringLiteral(".other.vqr.a1B2c3"),
                                       QStringLiteral("game.vqr")}));
 }
 
