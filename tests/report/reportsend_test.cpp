@@ -103,8 +103,8 @@ TEST_F(ReportSendTest, AFailedSendDeletesAnOlderReplySilently)
     EXPECT_FALSE(QFile::exists(erreur()));
 }
 
-// Whatever the address in Report.cfg holds (a query of its own, a stray "%"), the
-// server receives each value of the report encoded once.
+// Whatever the address in Report.cfg holds (a query of its own, a stray "%", a
+// fragment), the server receives each value of the report encoded once.
 TEST_F(ReportSendTest, TheServerDecodesEachValueOnce)
 {
     server.on("/b%25ug.php", HttpReply::ok("ok"));
@@ -128,6 +128,9 @@ TEST_F(ReportSendTest, TheServerDecodesEachValueOnce)
         {"a stray % in the path", server.url(QStringLiteral("/b%ug.php")), "/b%25ug.php", {}},
         {"a stray % in its query", server.url(QStringLiteral("/bug.php?note=100%")), "/bug.php",
          {{QStringLiteral("note"), QStringLiteral("100%")}}},
+        // The report's values would join the fragment, which is never sent.
+        {"a fragment", server.url(QStringLiteral("/bug.php#form")), "/bug.php", {}},
+        {"an empty query", server.url(QStringLiteral("/bug.php?")), "/bug.php", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
