@@ -9,6 +9,8 @@
 #include "support/scriptedmodal.h"
 
 #include <QFile>
+#include <QStringList>
+#include <QtGlobal>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -198,6 +200,33 @@ TEST_F(ReportSendTest, AFailureWhileReportingIsLoggedNotReported)
     // Once that report is over, the next failure is reported as usual.
     modal.onBox = nullptr;
     report(proc::Command1_Click, Failure(err::kTypeMismatch), box::kAnswerNo);
+    EXPECT_EQ(modal.boxes.size(), 2);
+}
+
+QStringList g_logged;
+
+void keepMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg)
+        g_logged << message;
+}
+
+// Failures while a report is being made go to the log: once per report, however
+// many there are, and again for the next report's.
+TEST_F(ReportSendTest, EachReportLogsTheFailuresWhileItIsMadeOnce)
+{
+    modal.onBox = [](const test::RecordedBox&) {
+        for (int i = 0; i < 3; ++i)
+            trap(proc::ReadIni, [] { throw Failure(err::kPathFileAccess); });
+    };
+    g_logged.clear();
+    const QtMessageHandler before = qInstallMessageHandler(keepMessage);
+    report(proc::Command1_Click, Failure(err::kOverflow), box::kAnswerNo);
+    const QStringList first = g_logged;
+    report(proc::Command1_Click, Failure(err::kTypeMismatch), box::kAnswerNo);
+    qInstallMessageHandler(before);
+    EXPECT_EQ(first.size(), 1) << first.join(u'\n').toStdString();
+    EXPECT_EQ(g_logged.size(), 2) << g_logged.join(u'\n').toStdString();
     EXPECT_EQ(modal.boxes.size(), 2);
 }
 
