@@ -15,6 +15,7 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace quarlo {
@@ -69,12 +70,25 @@ TEST(FileHolders, TheLeaseAndTheScanAgree)
     EXPECT_EQ(test::readFile(path), QByteArray("content\r\n")) << "the file is left untouched";
 }
 
+// Whether a child of this process may drop root's rights (a container may forbid it).
+bool canBecomeOrdinaryUser()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(test::becomeOrdinaryUser() ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
+        && WEXITSTATUS(status) == 0;
+}
+
 // A file this process may read but does not own, and that no process holds: one
 // made here, owned by root, when the tests run as root (the answers are then asked
 // as an ordinary user); else one of the system's own. Empty when there is none.
 QString fileOfAnotherUser(const QTemporaryDir& dir)
 {
     if (::geteuid() == 0) {
+        if (!canBecomeOrdinaryUser())
+            return {};
         const QString path = dir.filePath(QStringLiteral("Update.cfg"));
         test::writeFile(path, "http://127.0.0.1/latest.txt\r\n");
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
@@ -115,7 +129,8 @@ TEST(FileHoldersDeathTest, AFileOfAnotherUserIsHeldOnlyWhileAProcessHoldsIt)
     QTemporaryDir dir;
     const QString path = fileOfAnotherUser(dir);
     if (path.isEmpty())
-        GTEST_SKIP() << "not root, and no file of another user to read";
+        GTEST_SKIP() << "no file of another user to read: not root and none of the system's, "
+                        "or root that may not become another user";
     for (const bool held : {false, true}) {
         SCOPED_TRACE(held ? "held by another process of the user" : "free");
         std::unique_ptr<test::HeldByChild> holder;
