@@ -259,6 +259,19 @@ TEST_F(InfoWindowsTest, TheKeyboardClosesBothWindowsAndOpensTheLinks)
     EXPECT_TRUE(about()->isVisible()) << "the window stays open";
 }
 
+// A player on the keyboard is never caught in the rules text: Tab leaves it for Ok,
+// typing no tab into it.
+TEST_F(InfoWindowsTest, TabLeavesTheRulesTextForOk)
+{
+    choose("Regles");
+    auto* text = part<QPlainTextEdit>(rules(), "Text1");
+    const QString before = text->toPlainText();
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Tab);
+    EXPECT_EQ(rules()->focusWidget(), part<QPushButton>(rules(), "Command1"));
+    EXPECT_EQ(text->toPlainText(), before);
+}
+
 TEST_F(InfoWindowsTest, WindowsSayTheirRoleAndShowTextsAsWritten)
 {
     choose("Regles");
