@@ -85,6 +85,7 @@ SessionChange Session::open(const SavedGame& saved)
     m_settings.Level = saved.level;
     m_game.Tries = saved.tries;
     m_game.Secret = saved.secret;
+    m_eightBit = saved.eightBit;
     SessionChange change;
     change.history = saved.history;
     change.levelChanged = true;
@@ -97,7 +98,7 @@ std::optional<SavedGame> Session::toSave() const
 {
     if (m_game.Tries == 0)
         return std::nullopt;
-    return SavedGame{m_game.Secret, m_settings.Level, m_game.Tries, m_history};
+    return SavedGame{m_game.Secret, m_settings.Level, m_game.Tries, m_history, m_eightBit};
 }
 
 SessionChange Session::languageChanged()

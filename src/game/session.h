@@ -70,6 +70,7 @@ private:
     Settings m_settings;
     Game m_game;
     QString m_history;
+    bool m_eightBit = false;  // the game opened last came in 8-bit Windows text
     Rules m_rules;
     Texts m_texts;
 };

@@ -199,6 +199,24 @@ TEST_F(DesktopUseTest, EachTryIsSaidToScreenReadersOnceTheFocusIsBackInTheEntry)
     EXPECT_EQ(modal.boxes.size(), 2);
 }
 
+// The entry is named by the prompt as the label shows it: the access key's marker
+// goes, a doubled one shows as the "&" it stands for.
+TEST_F(DesktopUseTest, TheEntrysNameIsItsPromptWithoutTheAccessKeyMarker)
+{
+    ASSERT_TRUE(window->main_Load());
+    const std::pair<const char*, const char*> cases[] = {
+        {"&Guess:", "Guess:"},
+        {"Rock && roll, &guess:", "Rock & roll, guess:"},
+        {"Q&&&A:", "Q&A:"},
+    };
+    for (const auto& [prompt, name] : cases) {
+        SCOPED_TRACE(prompt);
+        folder.useLanguage(kDefaultLanguage, QByteArray(kTexts).replace("<b>&Guess</b>:", prompt));
+        window->langues();
+        EXPECT_EQ(entry()->accessibleName().toStdString(), name);
+    }
+}
+
 // Qt's own buttons and dialogs speak the language the file says it is written in.
 TEST_F(DesktopUseTest, QtsOwnTextsFollowTheLanguageFile)
 {

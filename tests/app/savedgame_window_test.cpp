@@ -193,6 +193,21 @@ TEST_F(SavedGameWindowTest, SaveThenOpenGivesBackTheGameAndPlayGoesOn)
     EXPECT_TRUE(test::shownHistory(*window).startsWith(shown + QStringLiteral("\nWon in 3 tries")));
 }
 
+// A game of the Windows program, in its 8-bit text, goes on here and is saved again
+// in that text, so that the Windows program still reads its accents.
+TEST_F(SavedGameWindowTest, AGameOfTheWindowsProgramIsSavedAgainInItsOwnText)
+{
+    const QByteArray history = "Partie pr\xe9" "c\xe9" "dente\r\n50 big";
+    test::writeFile(file("windows.vqr"), "qz\r101\r1\r" + history + "\r\n");  // secret 42
+    start();
+    open(file("windows.vqr"));
+    guess(QStringLiteral("30"));
+    save(file("windows.vqr"));
+    EXPECT_EQ(test::readFile(file("windows.vqr")).toStdString(),
+              ("qz\r101\r2\r" + history + "\r\n30 small\r\n").toStdString());
+    EXPECT_TRUE(modal.boxes.isEmpty());
+}
+
 TEST_F(SavedGameWindowTest, ANameWithoutExtensionIsSavedAsAGame)
 {
     start();

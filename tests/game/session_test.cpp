@@ -5,8 +5,11 @@
 #include "failure/failure.h"
 #include "support/fixedrandom.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace quarlo {
@@ -128,6 +131,33 @@ TEST_F(SessionTest, EachActionAnswersWithWhatChanged)
             EXPECT_EQ(session.history(), before + e.append) << "the session keeps what it shows";
         }
     }
+}
+
+// The history writes a guess as the player's locale writes numbers (a decimal comma
+// in French), with every digit a double holds and the exponent form only for values
+// too large or too small to write out.
+TEST_F(SessionTest, AGuessIsWrittenInTheHistoryAsTheLocaleWritesNumbers)
+{
+    const struct {
+        const char* entry;
+        const char* line;
+    } cases[] = {
+        {"2.5", "2,5 [TpPt]"},
+        {"5.5", "5,5 [TpGd]"},
+        {"3.14159265358979", "3,14159265358979 [TpPt]"},
+        {"2.5e-7", "0,00000025 [TpPt]"},
+        {"1e-20", "1E-20 [TpPt]"},
+        {"-1.25E20", "-1,25E+20 [TpPt]"},
+    };
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    session.settings().Level = 11;  // the secret is 5
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(session.tryGuess(QString::fromLatin1(c.entry)).append.toStdString(),
+                  std::string("\r\n") + c.line);
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(SessionTest, BoxesCarryTheirStylesAndTitles)

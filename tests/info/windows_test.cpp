@@ -261,6 +261,19 @@ TEST_F(InfoWindowsTest, TheKeyboardClosesBothWindowsAndOpensTheLinks)
     EXPECT_TRUE(about()->isVisible()) << "the window stays open";
 }
 
+// A player on the keyboard is never caught in the rules text: Tab leaves it for Ok,
+// typing no tab into it.
+TEST_F(InfoWindowsTest, TabLeavesTheRulesTextForOk)
+{
+    choose("Regles");
+    auto* text = part<QPlainTextEdit>(rules(), "Text1");
+    const QString before = text->toPlainText();
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Tab);
+    EXPECT_EQ(rules()->focusWidget(), part<QPushButton>(rules(), "Command1"));
+    EXPECT_EQ(text->toPlainText(), before);
+}
+
 TEST_F(InfoWindowsTest, WindowsSayTheirRoleAndShowTextsAsWritten)
 {
     choose("Regles");
@@ -325,13 +338,35 @@ TEST(ReadableOn, KeepsAReadableColourAndShadesAnotherTheRightWay)
     const QColor blue(48, 140, 198);
     EXPECT_EQ(readableOn(Qt::black, light), QColor(Qt::black));
     EXPECT_EQ(readableOn(Qt::white, dark), QColor(Qt::white));
-    for (const QColor& background : {light, dark, QColor(0, 128, 0)}) {
+    // Mid grey: only black text, not white, reads on it.
+    for (const QColor& background : {light, dark, QColor(0, 128, 0), QColor(150, 150, 150)}) {
         const QColor shade = readableOn(blue, background);
         EXPECT_GE(contrastRatio(shade, background), kReadableContrast) << background.name().toStdString();
         EXPECT_NEAR(shade.hslHueF(), blue.hslHueF(), 0.02) << "the same hue";
     }
     EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
     EXPECT_NEAR(contrastRatio(Qt::white, QColor(0, 128, 0)), 5.13, 0.01);
+}
+
+// Figures any contrast checker gives, for grey levels on both sides of the curve's bend.
+TEST(ContrastRatio, GivesTheKnownFigures)
+{
+    const struct {
+        QColor text;
+        double ratio;
+    } cases[] = {
+        {QColor(0x76, 0x76, 0x76), 4.54},  // the lightest grey that reads on white
+        {QColor(0x77, 0x77, 0x77), 4.48},
+        {QColor(0x59, 0x59, 0x59), 7.00},
+        {QColor(0x0a, 0x0a, 0x0a), 19.80},
+        {QColor(255, 0, 0), 4.00},
+        {QColor(0, 0, 255), 8.59},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.name().toStdString());
+        EXPECT_NEAR(contrastRatio(c.text, Qt::white), c.ratio, 0.01);
+        EXPECT_NEAR(contrastRatio(Qt::white, c.text), c.ratio, 0.01) << "either way round";
+    }
 }
 
 TEST(VersionLine, WritesTheThirdPartAsZero)

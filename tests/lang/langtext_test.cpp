@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace quarlo {
 namespace {
 
@@ -99,6 +105,54 @@ TEST_F(LangTextTest, AChangedFileShowsItsNewTextsAtTheNextLookup)
     for (const char* text : {"one", "two", "six", "ten"}) {
         test::writeFile(path, QByteArray("[Vexa - Quarlo - Main]\r\nA=") + text + "\r\n");
         EXPECT_EQ(LangText(kMainSection, QStringLiteral("A")), QString::fromLatin1(text));
+    }
+}
+
+// Sets the file's modification time to `secondsAgo` before `now`, as a copy that
+// keeps times leaves it.
+void setModified(const QString& path, timespec now, int secondsAgo)
+{
+    timespec times[2] {};
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1] = now;
+    times[1].tv_sec -= secondsAgo;
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+// A file read well after its last change is kept without reading it again, so only
+// its stamp can tell that it changed since: each change below keeps the size, the
+// time or both.
+TEST_F(LangTextTest, AFileKeptSinceItsLastReadShowsItsNewTextsOnceChanged)
+{
+    const QString path = languageFilePath(folder.path(), QStringLiteral("Test"));
+    const QByteArray head = "[Vexa - Quarlo - Main]\r\nA=";
+    enum class How { InPlace, ByRename };
+    const struct {
+        const char* change;
+        const char* text;
+        int secondsAgo;
+        How how;
+    } steps[] = {
+        {"first read", "one", 7200, How::InPlace},
+        {"same size, another time", "two", 3600, How::InPlace},
+        {"another size, the same time", "three", 3600, How::InPlace},
+        {"replaced by a file of the same size and time", "seven", 3600, How::ByRename},
+    };
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    folder.selectLanguage(QStringLiteral("Test"));
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.change);
+        const QString written = step.how == How::InPlace ? path : path + QStringLiteral(".new");
+        test::writeFile(written, head + step.text + "\r\n");
+        setModified(written, now, step.secondsAgo);
+        if (step.how == How::ByRename) {
+            ASSERT_EQ(::rename(QFile::encodeName(written).constData(),
+                               QFile::encodeName(path).constData()), 0);
+        }
+        EXPECT_EQ(LangText(kMainSection, QStringLiteral("A")).toStdString(), step.text);
+        EXPECT_EQ(LangText(kMainSection, QStringLiteral("A")).toStdString(), step.text)
+            << "and again from what was kept";
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 
 namespace quarlo {
 namespace {
@@ -37,6 +38,25 @@ TEST(SavedGameFormat, WritesSecretLevelTriesWithLoneCrsThenTheHistoryAndCrLf)
 {
     const SavedGame game{735, 1001, 3, QStringLiteral("Intro\r\n500 big\r\n12 small")};
     EXPECT_EQ(savedGameBytes(game), QByteArray("vmw\r1001\r3\rIntro\r\n500 big\r\n12 small\r\n"));
+}
+
+// Secret and level as plain decimal text whatever their size (levels from a settings
+// file edited by hand), never in exponent form, which is shorter for some of them.
+TEST(SavedGameFormat, NumbersAreWrittenInDecimalNeverInExponentForm)
+{
+    const struct {
+        double secret, level;
+        const char* numbers;  // the first two lines
+    } cases[] = {
+        {1e20, 1e21, "bkkkkkkkkkkkkkkkkkkkk\r1000000000000000000000\r"},
+        {3, 0.0001, "m\r0.0001\r"},
+        {-20, 12.5, "-zk\r12.5\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.numbers);
+        EXPECT_EQ(savedGameBytes({c.secret, c.level, 1, QStringLiteral("h")}).toStdString(),
+                  std::string(c.numbers) + "1\rh\r\n");
+    }
 }
 
 TEST(SavedGameFormat, EveryGameComesBackByteForByte)

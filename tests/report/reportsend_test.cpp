@@ -9,6 +9,8 @@
 #include "support/scriptedmodal.h"
 
 #include <QFile>
+#include <QStringList>
+#include <QtGlobal>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -103,8 +105,8 @@ TEST_F(ReportSendTest, AFailedSendDeletesAnOlderReplySilently)
     EXPECT_FALSE(QFile::exists(erreur()));
 }
 
-// Whatever the address in Report.cfg holds (a query of its own, a stray "%"), the
-// server receives each value of the report encoded once.
+// Whatever the address in Report.cfg holds (a query of its own, a stray "%", a
+// fragment), the server receives each value of the report encoded once.
 TEST_F(ReportSendTest, TheServerDecodesEachValueOnce)
 {
     server.on("/b%25ug.php", HttpReply::ok("ok"));
@@ -128,6 +130,9 @@ TEST_F(ReportSendTest, TheServerDecodesEachValueOnce)
         {"a stray % in the path", server.url(QStringLiteral("/b%ug.php")), "/b%25ug.php", {}},
         {"a stray % in its query", server.url(QStringLiteral("/bug.php?note=100%")), "/bug.php",
          {{QStringLiteral("note"), QStringLiteral("100%")}}},
+        // The report's values would join the fragment, which is never sent.
+        {"a fragment", server.url(QStringLiteral("/bug.php#form")), "/bug.php", {}},
+        {"an empty query", server.url(QStringLiteral("/bug.php?")), "/bug.php", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,6 +200,33 @@ TEST_F(ReportSendTest, AFailureWhileReportingIsLoggedNotReported)
     // Once that report is over, the next failure is reported as usual.
     modal.onBox = nullptr;
     report(proc::Command1_Click, Failure(err::kTypeMismatch), box::kAnswerNo);
+    EXPECT_EQ(modal.boxes.size(), 2);
+}
+
+QStringList g_logged;
+
+void keepMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg)
+        g_logged << message;
+}
+
+// Failures while a report is being made go to the log: once per report, however
+// many there are, and again for the next report's.
+TEST_F(ReportSendTest, EachReportLogsTheFailuresWhileItIsMadeOnce)
+{
+    modal.onBox = [](const test::RecordedBox&) {
+        for (int i = 0; i < 3; ++i)
+            trap(proc::ReadIni, [] { throw Failure(err::kPathFileAccess); });
+    };
+    g_logged.clear();
+    const QtMessageHandler before = qInstallMessageHandler(keepMessage);
+    report(proc::Command1_Click, Failure(err::kOverflow), box::kAnswerNo);
+    const QStringList first = g_logged;
+    report(proc::Command1_Click, Failure(err::kTypeMismatch), box::kAnswerNo);
+    qInstallMessageHandler(before);
+    EXPECT_EQ(first.size(), 1) << first.join(u'\n').toStdString();
+    EXPECT_EQ(g_logged.size(), 2) << g_logged.join(u'\n').toStdString();
     EXPECT_EQ(modal.boxes.size(), 2);
 }
 

@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+#include <grp.h>
 #include <sys/fsuid.h>
 #include <unistd.h>
 
@@ -64,10 +65,21 @@ OrdinaryUserFiles::~OrdinaryUserFiles()
     }
 }
 
-HeldByChild::HeldByChild(const QString& path, Mode mode)
+bool becomeOrdinaryUser()
+{
+    return ::geteuid() != 0
+        || (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
+}
+
+HeldByChild::HeldByChild(const QString& path, Mode mode, User user)
 {
     const QString open = mode == Mode::Read ? QStringLiteral("exec 3<\"$0\"")
                                             : QStringLiteral("exec 3>>\"$0\"");
+    if (user == User::Ordinary)
+        m_child.setChildProcessModifier([] {
+            if (!becomeOrdinaryUser())
+                ::_exit(127);
+        });
     m_child.start(QStringLiteral("/bin/sh"),
                   {QStringLiteral("-c"), open + QStringLiteral("; echo held; exec sleep 60"), path});
     // The child says so once it has the file open.

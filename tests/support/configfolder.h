@@ -56,12 +56,19 @@ private:
     int m_previousGroup = -1;
 };
 
+// Makes this process, for good, one of the ordinary user of OrdinaryUserFiles when it
+// runs as root (groups and all rights dropped); one that is not root already is one.
+// False when the change fails. Safe between fork and exec.
+bool becomeOrdinaryUser();
+
 // Another process that keeps a file open, for reading or for appending, until the
-// fixture ends. Constructed once the child holds the file.
+// fixture ends; run by the ordinary user of becomeOrdinaryUser() when asked. Constructed
+// once the child holds the file.
 class HeldByChild {
 public:
     enum class Mode { Read, Append };
-    explicit HeldByChild(const QString& path, Mode mode = Mode::Read);
+    enum class User { Ours, Ordinary };
+    explicit HeldByChild(const QString& path, Mode mode = Mode::Read, User user = User::Ours);
     ~HeldByChild();
     HeldByChild(const HeldByChild&) = delete;
     HeldByChild& operator=(const HeldByChild&) = delete;

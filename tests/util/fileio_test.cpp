@@ -13,10 +13,40 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+namespace quarlo {
+namespace {
+
+// What each fsync of this program found, while a test watches a file: the bytes of
+// the file being synced, and those of the watched file at that moment.
+struct Synced {
+    QByteArray file, watched;
+};
+QString watchedFile;
+std::vector<Synced> synced;
+
+}  // namespace
+}  // namespace quarlo
+
+// Takes the C library's place for this program, so that a test sees when the bytes
+// were forced to disk: a missing fsync shows only after a power cut otherwise.
+extern "C" int fsync(int fd)
+{
+    using namespace quarlo;
+    if (!watchedFile.isEmpty())
+        synced.push_back({test::readFile(QStringLiteral("/proc/self/fd/%1").arg(fd)),
+                          test::readFile(watchedFile)});
+    return int(::syscall(SYS_fsync, fd));
+}
 
 namespace quarlo {
 namespace {
@@ -105,8 +135,13 @@ TEST_F(FileIoTest, ATemporaryFileThatAKilledSaveLeftIsRemovedAtTheNextSave)
     test::writeFile(path("game.vqr"), "old");
     test::writeFile(path(".game.vqr.a1B2c3"), "half");
     test::writeFile(path(".other.vqr.a1B2c3"), "not ours to remove");
+    // An editor's swap file and a backup are named like ours, but not as long.
+    test::writeFile(path(".game.vqr.swp"), "not ours to remove");
+    test::writeFile(path(".game.vqr.backup1"), "not ours to remove");
     writeFileAtomically(path("game.vqr"), "new");
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral(".other.vqr.a1B2c3"),
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral(".game.vqr.backup1"),
+                                      QStringLiteral(".game.vqr.swp"),
+                                      QStringLiteral(".other.vqr.a1B2c3"),
                                       QStringLiteral("game.vqr")}));
 }
 
@@ -118,6 +153,47 @@ TEST_F(FileIoTest, AReplacementKeepsThePermissionsOfTheOldFile)
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(path("f")).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+// Where the folder may not be written the file is rewritten where it lies: it holds
+// the new bytes and nothing of the old ones after them.
+TEST_F(FileIoTest, AFileInAReadOnlyFolderIsRewrittenInPlaceToExactlyTheNewBytes)
+{
+    const QByteArray old = "Francais\r\n1001\r\nTrue\r\n";
+    for (const QByteArray& replacement : {QByteArray("Deutsch\r\n11\r\n"), QByteArray(),
+                                          old + "and a longer tail\r\n"}) {
+        SCOPED_TRACE(replacement.toStdString());
+        test::writeFile(path("f"), old);
+        const test::ReadOnlyFolder locked(dir.path());
+        if (!locked.active())
+            GTEST_SKIP() << "cannot make a folder read-only here";
+        writeFileAtomically(path("f"), replacement);
+        EXPECT_EQ(test::readFile(path("f")).toStdString(), replacement.toStdString());
+        EXPECT_EQ(entries(), QStringList{QStringLiteral("f")});
+    }
+}
+
+// After a power cut the file holds the old bytes or the new ones, never a file of
+// nothing: the new bytes are on disk before they take the old ones' place, beside
+// the file or, where the folder is read-only, in place.
+TEST_F(FileIoTest, TheNewBytesAreOnDiskBeforeTheyReplaceTheOldOnes)
+{
+    for (const bool readOnlyFolder : {false, true}) {  // the one that may be skipped last
+        SCOPED_TRACE(readOnlyFolder ? "in place" : "beside it");
+        test::writeFile(path("f"), "old");
+        std::optional<test::ReadOnlyFolder> locked;
+        if (readOnlyFolder && !locked.emplace(dir.path()).active())
+            GTEST_SKIP() << "cannot make a folder read-only here";
+        synced.clear();
+        watchedFile = path("f");
+        writeFileAtomically(path("f"), "new");
+        watchedFile.clear();
+        EXPECT_EQ(test::readFile(path("f")), QByteArray("new"));
+        const bool beforeTheRename = std::any_of(synced.begin(), synced.end(), [&](const Synced& s) {
+            return s.file == "new" && s.watched == (readOnlyFolder ? "new" : "old");
+        });
+        EXPECT_TRUE(beforeTheRename) << synced.size() << " files synced";
+    }
 }
 
 // A full disk, made for real: a tiny file system in a mount namespace of our own.

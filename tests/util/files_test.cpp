@@ -91,6 +91,9 @@ TEST_F(FilesTest, FileExistsOnlyForOrdinaryVisibleFiles)
     file(QStringLiteral(".hidden"));
     file(QStringLiteral(".config/inside a hidden folder.ini"));
     file(QStringLiteral("folder/content.txt"));
+    // Named with the wildcards themselves: a wildcard never names a file.
+    file(QStringLiteral("what?.txt"));
+    file(QStringLiteral("star*.txt"));
     QFile::link(dir.filePath(QStringLiteral("plain.txt")), dir.filePath(QStringLiteral("link.txt")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
 
@@ -107,6 +110,8 @@ TEST_F(FilesTest, FileExistsOnlyForOrdinaryVisibleFiles)
         {".hidden", false},
         {"*.txt", false},
         {"plai?.txt", false},
+        {"what?.txt", false},
+        {"star*.txt", false},
         {"missing.txt", false},
         {"plain.txt/", false},
         {"pipe", false},
