@@ -11,6 +11,7 @@
 #include "persist/settings.h"
 #include "platform/modal.h"
 #include "platform/twips.h"
+#include "scores/scoretexts.h"
 #include "failure/failure.h"
 #include "failure/procedures.h"
 #include "failure/trap.h"
@@ -49,6 +50,7 @@ MainWindow::MainWindow(AppContext context, std::unique_ptr<RandomSource> random,
     , m_context(std::move(context))
     , m_random(random ? std::move(random) : std::make_unique<ClockRandom>())
     , m_session(*m_random, [](const QString& key) { return LangText(kMainSection, key); })
+    , m_scoreBook(m_context.configFolder)
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Quarlo"));
@@ -136,6 +138,7 @@ void MainWindow::buildMenus()
     addSeparator(m_fichiers, "Trait0");
     m_ouvrir = addItem(m_fichiers, "Ouvrir", &MainWindow::Ouvrir_Click);
     m_sauvegarder = addItem(m_fichiers, "Sauvegarder", &MainWindow::Sauvegarder_Click);
+    m_scores = addItem(m_fichiers, "Scores", &MainWindow::Scores_Click);
     addSeparator(m_fichiers, "Trait1");
     m_quitter = addItem(m_fichiers, "Quitter", &MainWindow::Quitter_Click);
     setGameItemsEnabled(false);
@@ -258,6 +261,7 @@ void MainWindow::langues()
     m_command1->setText(main("Lancer"));
     m_newgame1->setText(main("NewGame"));
     m_updateAtStart->setText(main("UpdateAtStart"));
+    m_scores->setText(scoreText("Menu"));
 
     nameForScreenReaders(m_text2, withoutAccessKey(m_label1->text()), m_text1);
     applyQtTranslations();
@@ -309,8 +313,12 @@ void MainWindow::showChange(const SessionChange& change)
 
 void MainWindow::Command1_Click()
 {
-    m_guard.trap(proc::Command1_Click,
-                 [this] { showChange(m_session.tryGuess(m_text2->text())); });
+    m_guard.trap(proc::Command1_Click, [this] {
+        const SessionChange change = m_session.tryGuess(m_text2->text());
+        showChange(change);
+        if (change.won)
+            recordWin(*change.won);
+    });
 }
 
 void MainWindow::newgame1_Click()
