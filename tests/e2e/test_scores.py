@@ -60,7 +60,8 @@ class Scores(E2ETestCase):
         headers, rows = table_of(levels)
         self.assertEqual(headers, [fr.text(k, SCORES) for k in
                                    ("Niveau", "Gagnees", "Moins", "Moyenne", "Meilleur")])
-        self.assertEqual([r[0] for r in rows], RANGES)
+        # Numbers are grouped as the locale (here C.UTF-8) groups them.
+        self.assertEqual([r[0].replace(",", "") for r in rows], RANGES)
         self.assertEqual([r[4] for r in rows], BEST)
         self.assertEqual(rows[0][1:4], ["2", str(min(first, second)),
                                         "{:.1f}".format((first + second) / 2)])
