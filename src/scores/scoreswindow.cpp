@@ -134,6 +134,8 @@ void ScoresWindow::Scores_Load()
         setHeaders(m_last, {"Date", "Coups"});
         m_reset->setText(scoreText("Effacer"));
         m_close->setText(scoreText("Fermer"));
+        // Laid out first, so that a record that cannot be read leaves a whole window.
+        showRecord(std::nullopt);
         showRecord(m_book.load());
     });
 }
@@ -143,18 +145,19 @@ void ScoresWindow::refresh()
     m_guard.trap(proc::Scores_Load, [this] { showRecord(m_book.load()); });
 }
 
-void ScoresWindow::showRecord(const ScoreRecord& record)
+void ScoresWindow::showRecord(const std::optional<ScoreRecord>& record)
 {
-    m_record = record;
+    m_record = record.value_or(ScoreRecord());
     const QLocale locale;
     for (size_t i = 0; i < kScoreLevels.size(); ++i) {
-        const LevelRecord& level = record.levels[i];
+        const LevelRecord& level = m_record.levels[i];
         const int row = int(i);
         const auto mean = level.meanTries();
+        const QString none = record ? kNone : QString();
         setCell(m_levels, row, 0, levelName(i));
-        setCell(m_levels, row, 1, locale.toString(level.won));
-        setCell(m_levels, row, 2, level.won ? locale.toString(level.fewest) : kNone);
-        setCell(m_levels, row, 3, mean ? locale.toString(*mean, 'f', 1) : kNone);
+        setCell(m_levels, row, 1, record ? locale.toString(level.won) : QString());
+        setCell(m_levels, row, 2, level.won ? locale.toString(level.fewest) : none);
+        setCell(m_levels, row, 3, mean ? locale.toString(*mean, 'f', 1) : none);
         setCell(m_levels, row, 4, locale.toString(bestPossibleTries(kScoreLevels[i])));
     }
     showLastGames();

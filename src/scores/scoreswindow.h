@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -44,7 +46,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void showRecord(const ScoreRecord& record);
+    // Nothing: the record could not be read, and only what needs no record shows.
+    void showRecord(const std::optional<ScoreRecord>& record);
     void showLastGames();
     void fitTables();
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Vexa
+#include "failure/procedures.h"
 #include "lang/langtext.h"
 #include "platform/modal.h"
 #include "scores/scorebook.h"
@@ -26,6 +27,11 @@ namespace quarlo {
 namespace {
 
 const QDateTime kDay(QDate(2026, 12, 13), QTime(14, 2), Qt::UTC);
+
+QString levelName(int index)
+{
+    return QLocale().toString(1) + QStringLiteral(" \u2013 ") + QLocale().toString(kScoreLevels[size_t(index)]);
+}
 
 class ScoresWindowTest : public ::testing::Test {
 protected:
@@ -125,6 +131,24 @@ TEST_F(ScoresWindowTest, ResetEmptiesTheRecordOnlyAfterYes)
     EXPECT_EQ(loadScores(SpecialFolder(kConfigFolder)).record, ScoreRecord());
     EXPECT_EQ(table("Levels")->item(1, 1)->text(), QStringLiteral("0"));
     EXPECT_EQ(table("Last")->item(0, 1)->text(), QString());
+}
+
+TEST_F(ScoresWindowTest, ARecordThatCannotBeReadIsReportedInAWholeWindow)
+{
+    const QString file = scoresFilePath(SpecialFolder(kConfigFolder));
+    QFile::setPermissions(file, QFile::WriteOwner);
+    modal.answer(box::kAnswerNo);  // the report: not sent
+    {
+        test::OrdinaryUserFiles ordinaryUser;
+        open(1);
+    }
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_EQ(modal.boxes.size(), 1);
+    EXPECT_TRUE(modal.boxes[0].prompt.contains(QStringLiteral("ID : %1\r\n").arg(proc::Scores_Load)));
+    EXPECT_EQ(row("Levels", 1), QStringList({levelName(1), "", "", "", "7"})) << "no counts made up";
+    EXPECT_EQ(headers("Last"), QStringList({"Date", "Tries"}));
+    EXPECT_EQ(table("Levels")->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(button("Close")->text(), QStringLiteral("&Close"));
 }
 
 TEST_F(ScoresWindowTest, ScreenReadersFindEachCellsColumnHeader)
