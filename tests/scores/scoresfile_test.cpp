@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+
+#include <sys/resource.h>
+
 namespace quarlo {
 namespace {
 
@@ -194,22 +199,53 @@ TEST_F(ScoresFileTest, AFileThatCannotBeReadIsLeftWhereItIs)
     EXPECT_EQ(vexaFolder(), QStringList{QFileInfo(file()).fileName()});
 }
 
+// The ways a save fails that a player meets: a folder that may not be written, and a
+// disk that fills up half-way through the new content.
 TEST_F(ScoresFileTest, AFailedSaveLeavesTheOldFileAsItWas)
 {
-    saveScores(smallRecord(), folder());
-    // A read-only folder and file: nothing can be created or replaced.
-    QFile::setPermissions(file(), QFile::ReadOwner);
-    int failure = 0;
-    {
-        test::ReadOnlyFolder readOnly(config.path() + QStringLiteral("/Vexa"));
-        ASSERT_TRUE(readOnly.active());
-        test::OrdinaryUserFiles ordinaryUser;
-        failure = failureOf([this] { saveScores(ScoreRecord(), folder()); });
+    ScoreRecord larger = smallRecord();
+    for (int game = 0; game < 8; ++game)
+        larger.addWin(1, 6, at("2026-12-14T10:00:00Z"));
+    const struct {
+        const char* name;
+        std::function<int()> save;
+        int failure;
+    } cases[] = {
+        {"read-only folder",
+         [&] {
+             // A read-only file too: neither replaced nor rewritten in place.
+             QFile::setPermissions(file(), QFile::ReadOwner);
+             test::ReadOnlyFolder readOnly(config.path() + QStringLiteral("/Vexa"));
+             EXPECT_TRUE(readOnly.active());
+             test::OrdinaryUserFiles ordinaryUser;
+             const int failure = failureOf([&] { saveScores(larger, folder()); });
+             QFile::setPermissions(file(), QFile::ReadOwner | QFile::WriteOwner);
+             return failure;
+         },
+         err::kPermissionDenied},
+        {"disk full half-way",
+         [&] {
+             // Files may not grow beyond 100 bytes for a moment.
+             struct rlimit previous;
+             EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+             const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+             struct rlimit small = previous;
+             small.rlim_cur = 100;
+             EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+             const int failure = failureOf([&] { saveScores(larger, folder()); });
+             ::setrlimit(RLIMIT_FSIZE, &previous);
+             std::signal(SIGXFSZ, previousHandler);
+             return failure;
+         },
+         err::kDeviceIo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        saveScores(smallRecord(), folder());
+        EXPECT_EQ(c.save(), c.failure);
+        EXPECT_EQ(test::readFile(file()), kSmallFile);
+        EXPECT_EQ(vexaFolder(), QStringList{QFileInfo(file()).fileName()}) << "no temporary left";
     }
-    QFile::setPermissions(file(), QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_EQ(failure, err::kPermissionDenied);
-    EXPECT_EQ(test::readFile(file()), kSmallFile);
-    EXPECT_EQ(vexaFolder(), QStringList{QFileInfo(file()).fileName()}) << "no temporary left";
 }
 
 }  // namespace
