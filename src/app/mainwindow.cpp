@@ -11,6 +11,7 @@
 #include "persist/settings.h"
 #include "platform/modal.h"
 #include "platform/twips.h"
+#include "scores/scoretexts.h"
 #include "failure/failure.h"
 #include "failure/procedures.h"
 #include "failure/trap.h"
@@ -51,6 +52,7 @@ MainWindow::MainWindow(AppContext context, std::unique_ptr<RandomSource> random,
     , m_context(std::move(context))
     , m_random(random ? std::move(random) : std::make_unique<ClockRandom>())
     , m_session(*m_random, [](const QString& key) { return LangText(kMainSection, key); })
+    , m_scoreBook(m_context.configFolder)
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Quarlo"));
@@ -143,6 +145,7 @@ void MainWindow::buildMenus()
     addSeparator(m_fichiers, "Trait0");
     m_ouvrir = addItem(m_fichiers, "Ouvrir", &MainWindow::Ouvrir_Click);
     m_sauvegarder = addItem(m_fichiers, "Sauvegarder", &MainWindow::Sauvegarder_Click);
+    m_scores = addItem(m_fichiers, "Scores", &MainWindow::Scores_Click);
     addSeparator(m_fichiers, "Trait1");
     m_quitter = addItem(m_fichiers, "Quitter", &MainWindow::Quitter_Click);
     setGameItemsEnabled(false);
@@ -265,6 +268,7 @@ void MainWindow::langues()
     m_command1->setText(main("Lancer"));
     m_newgame1->setText(main("NewGame"));
     m_updateAtStart->setText(main("UpdateAtStart"));
+    m_scores->setText(scoreText("Menu"));
 
     nameForScreenReaders(m_text2, withoutAccessKey(m_label1->text()), m_text1);
     applyQtTranslations();
@@ -320,6 +324,8 @@ void MainWindow::Command1_Click()
         const SessionChange change = m_session.tryGuess(m_text2->text());
         showChange(change);
         m_unsaid = change.append;
+        if (change.won)
+            recordWin(*change.won);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "game/random.h"
 #include "game/session.h"
 #include "platform/handlerguard.h"
+#include "scores/scorebook.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -25,6 +26,7 @@ class HistoryBox;
 class Langueform;
 class Regles1;
 class SpokenStatus;
+class ScoresWindow;
 
 // The main window `main`.
 //
@@ -34,7 +36,7 @@ class SpokenStatus;
 // | Text1         | the history, read-only but selectable           |
 // | Text2         | the guess entry                                 |
 // | Command1      | the try button (not the default button)         |
-// | Fichiers      | File menu: newgame1, Ouvrir, Sauvegarder, Quitter |
+// | Fichiers      | File menu: newgame1, Ouvrir, Sauvegarder, Scores, Quitter |
 // | Options       | Langue1, UpdateAtStart, Niveau (a .. e)         |
 // | Aide          | Maj, mnu_don, Regles, Apropos                   |
 class MainWindow : public QMainWindow {
@@ -73,6 +75,7 @@ public:
     void mnu_don_Click();
     void Regles_Click();
     void Apropos_Click();
+    void Scores_Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -92,10 +95,13 @@ private:
     void showChange(const SessionChange& change);
     int box(const char* promptKey, int style, const char* titleKey);
     QString updaterPath() const;
+    // Adds a won game to the record of scores; a failure is reported, play goes on.
+    void recordWin(const WonGame& game);
 
     AppContext m_context;
     std::unique_ptr<RandomSource> m_random;
     Session m_session;
+    ScoreBook m_scoreBook;
     // The file name the open and save dialogs share: the last one chosen in either.
     QString m_dialogFileName;
 
@@ -114,6 +120,7 @@ private:
     QAction* m_newgame1 = nullptr;
     QAction* m_ouvrir = nullptr;
     QAction* m_sauvegarder = nullptr;
+    QAction* m_scores = nullptr;
     QAction* m_quitter = nullptr;
     QAction* m_langue1 = nullptr;
     QAction* m_updateAtStart = nullptr;
@@ -127,6 +134,7 @@ private:
     // The rules and about windows while they are open (they delete themselves on closing).
     QPointer<Regles1> m_regles1;
     QPointer<Apropos2> m_apropos2;
+    QPointer<ScoresWindow> m_scoresWindow;
     // Its click handlers may wait on an error report: one at a time each, and after
     // the window has closed they open nothing more.
     HandlerGuard m_guard{*this};

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Vexa
-// The Help menu's windows and links: rules, about, donation.
+// The Help menu's windows and links (rules, about, donation), and the scores window.
 #include "app/mainwindow.h"
 
 #include "info/addresses.h"
@@ -8,6 +8,8 @@
 #include "info/regles1.h"
 #include "info/toolwindow.h"
 #include "platform/urlopener.h"
+#include "scores/record.h"
+#include "scores/scoreswindow.h"
 #include "failure/procedures.h"
 #include "failure/trap.h"
 
@@ -53,6 +55,24 @@ void MainWindow::Apropos_Click()
     m_guard.trap(proc::Apropos_Click, [this] {
         showOnce(m_apropos2, this, m_guard, [this] { return new Apropos2(m_context.programFolder, this); },
                  &Apropos2::Apropos_Load);
+    });
+}
+
+void MainWindow::Scores_Click()
+{
+    m_guard.trap(proc::Scores_Click, [this] {
+        showOnce(m_scoresWindow, this, m_guard,
+                 [this] { return new ScoresWindow(m_scoreBook, scoreLevelIndex(settings().Level), this); },
+                 &ScoresWindow::Scores_Load);
+    });
+}
+
+void MainWindow::recordWin(const WonGame& game)
+{
+    trap(proc::RecordWin, [this, &game] {
+        // An open scores window shows the new game at once.
+        if (m_scoreBook.recordWin(game) && m_scoresWindow && m_scoresWindow->isVisible())
+            m_scoresWindow->refresh();
     });
 }
 

@@ -44,6 +44,11 @@ inline constexpr short SpecialFolder = 30;
 inline constexpr short FileLocked = 31;
 inline constexpr short UpdateAvailable = 32;
 inline constexpr short ReadWholeFile = 33;
+// Added with the record of scores.
+inline constexpr short RecordWin = 34;
+inline constexpr short Scores_Click = 35;
+inline constexpr short Scores_Load = 36;
+inline constexpr short Reset_Click = 37;
 }  // namespace proc
 
 struct ProcedureInfo {
@@ -52,7 +57,7 @@ struct ProcedureInfo {
     const char* owner;  // window or module
 };
 
-inline constexpr std::array<ProcedureInfo, 34> kProcedures{{
+inline constexpr std::array<ProcedureInfo, 38> kProcedures{{
     {proc::a_Click, "Click of a", "main"},
     {proc::Apropos_Click, "Click of Apropos", "main"},
     {proc::b_Click, "Click of b", "main"},
@@ -87,6 +92,10 @@ inline constexpr std::array<ProcedureInfo, 34> kProcedures{{
     {proc::FileLocked, "FileLocked", "Fonctions"},
     {proc::UpdateAvailable, "UpdateAvailable", "Fonctions"},
     {proc::ReadWholeFile, "ReadWholeFile", "Fonctions"},
+    {proc::RecordWin, "RecordWin", "main"},
+    {proc::Scores_Click, "Click of Scores", "main"},
+    {proc::Scores_Load, "Load of Scores", "Scores"},
+    {proc::Reset_Click, "Click of Reset", "Scores"},
 }};
 
 }  // namespace quarlo

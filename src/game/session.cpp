@@ -4,7 +4,18 @@
 
 #include "platform/modal.h"
 
+#include <QCryptographicHash>
+
 namespace quarlo {
+
+QByteArray savedGameFingerprint(const SavedGame& saved)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArray::number(saved.secret, 'g', 17) + '\n'
+                 + QByteArray::number(saved.level, 'g', 17) + '\n'
+                 + QByteArray::number(saved.tries) + '\n' + saved.history.toUtf8());
+    return hash.result().toHex();
+}
 
 Session::Session(RandomSource& random, Texts texts)
     : m_rules(random)
@@ -48,6 +59,7 @@ SessionChange Session::tryGuess(const QString& entry)
     case Verdict::Found: {
         change.box = SessionBox{text("Msg3"), box::kExclamation, text("Bravo")};
         change.append = winLine(text("Gagne"), m_game.Tries, text("Coups"));
+        change.won = WonGame{m_settings.Level, m_game.Tries, m_openedFrom};
         apply(change);
         const SessionChange ended = newGame();
         change.append += ended.append;
@@ -66,6 +78,7 @@ SessionChange Session::newGame()
     SessionChange change;
     if (!endGame(m_game))
         return change;
+    m_openedFrom.clear();
     change.gameItems = false;
     change.append = newGameLine(text("NewGame2"));
     apply(change);
@@ -86,6 +99,7 @@ SessionChange Session::open(const SavedGame& saved)
     m_game.Tries = saved.tries;
     m_game.Secret = saved.secret;
     m_eightBit = saved.eightBit;
+    m_openedFrom = saved.tries != 0 ? savedGameFingerprint(saved) : QByteArray();
     SessionChange change;
     change.history = saved.history;
     change.levelChanged = true;

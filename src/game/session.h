@@ -6,12 +6,26 @@
 #include "game/rules.h"
 #include "game/state.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
 namespace quarlo {
+
+// A game just won, for the record of scores.
+struct WonGame {
+    double level = 0;  // the level bound it was played at
+    int tries = 0;
+    // The fingerprint of the saved game it was opened from (savedGameFingerprint);
+    // empty for a game started by a guess.
+    QByteArray savedGame;
+};
+
+// What tells one saved game from another: its secret, level, tries and history.
+// SHA-256 as 64 lower-case hex digits.
+QByteArray savedGameFingerprint(const SavedGame& saved);
 
 struct SessionBox {
     QString prompt;
@@ -31,6 +45,7 @@ struct SessionChange {
     std::optional<bool> gameItems;   // New game and Save enabled or not
     bool levelChanged = false;       // the level items must show Settings.Level again
     bool clearEntry = false;
+    std::optional<WonGame> won;  // the game under way was won
 };
 
 // The game session behind the main window: the settings, the game under way and its
@@ -71,6 +86,8 @@ private:
     Game m_game;
     QString m_history;
     bool m_eightBit = false;  // the game opened last came in 8-bit Windows text
+    // The saved game the game under way was opened from; empty otherwise.
+    QByteArray m_openedFrom;
     Rules m_rules;
     Texts m_texts;
 };

@@ -67,24 +67,30 @@ TEST(ShippedLanguages, NoValueIsCutAndReportLabelsKeepTheirSpace)
     }
 }
 
-// Which menu each caption key belongs to, for the access-key check.
-const std::map<const char*, std::vector<const char*>> kMenus = {
-    {"main window", {"Fichier", "Options", "Aide", "Essayer", "Lancer"}},
-    {"File", {"NewGame", "Ouvrir", "Save", "Quitter"}},
-    {"Options", {"Langues", "UpdateAtStart", "Niveau"}},
-    {"Level", {"10", "100", "1000", "10000", "100000"}},
-    {"Help", {"Update", "Don", "Regles", "About"}},
+// Which menu each caption key belongs to, for the access-key check; the main
+// section's unless a section is named.
+struct Caption {
+    const char* key;
+    const char* section = "Vexa - Quarlo - Main";
+};
+const std::map<const char*, std::vector<Caption>> kMenus = {
+    {"main window", {{"Fichier"}, {"Options"}, {"Aide"}, {"Essayer"}, {"Lancer"}}},
+    {"File", {{"NewGame"}, {"Ouvrir"}, {"Save"}, {"Menu", "Vexa - Quarlo - Scores"}, {"Quitter"}}},
+    {"Options", {{"Langues"}, {"UpdateAtStart"}, {"Niveau"}}},
+    {"Level", {{"10"}, {"100"}, {"1000"}, {"10000"}, {"100000"}}},
+    {"Help", {{"Update"}, {"Don"}, {"Regles"}, {"About"}}},
+    {"Scores window", {{"Effacer", "Vexa - Quarlo - Scores"}, {"Fermer", "Vexa - Quarlo - Scores"}}},
 };
 
 TEST(ShippedLanguages, CaptionsOfOneMenuUseDistinctAccessKeys)
 {
     static const QRegularExpression accessKey(QStringLiteral("(?<!&)&([^&])"));
     for (const QString& file : shippedLanguageFiles()) {
-        for (const auto& [menu, keys] : kMenus) {
+        for (const auto& [menu, captions] : kMenus) {
             std::set<QString> used;
-            for (const char* key : keys) {
-                SCOPED_TRACE(file.toStdString() + " " + menu + " " + key);
-                const auto match = accessKey.match(text(file, "Vexa - Quarlo - Main", key));
+            for (const Caption& caption : captions) {
+                SCOPED_TRACE(file.toStdString() + " " + menu + " " + caption.key);
+                const auto match = accessKey.match(text(file, caption.section, caption.key));
                 ASSERT_TRUE(match.hasMatch()) << "no access key";
                 EXPECT_TRUE(used.insert(match.captured(1).toLower()).second) << "used twice";
             }

@@ -1,0 +1,261 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#include "scores/scoresfile.h"
+
+#include "failure/failure.h"
+#include "util/fileio.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+
+namespace quarlo {
+namespace {
+
+const QString kFileName = QStringLiteral("Vexa/Quarlo v2 scores.txt");
+const QByteArray kHeader = QByteArrayLiteral("Quarlo scores ");
+// Far above the largest record the game writes (about 80 KB).
+constexpr qint64 kMaxScoresBytes = 1024 * 1024;
+constexpr int kMostTries = 32767;  // a game's count is a signed 16-bit number
+
+// A plain decimal count: digits only, no sign, no leading zero, at most 15 digits.
+std::optional<qint64> count(const QByteArray& text)
+{
+    if (text.isEmpty() || text.size() > 15 || (text.size() > 1 && text[0] == '0'))
+        return std::nullopt;
+    qint64 value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+int levelIndexOf(const QByteArray& text)
+{
+    const auto highest = count(text);
+    for (size_t i = 0; highest && i < kScoreLevels.size(); ++i) {
+        if (kScoreLevels[i] == *highest)
+            return int(i);
+    }
+    return -1;
+}
+
+bool isFingerprint(const QByteArray& text)
+{
+    if (text.size() != 64)
+        return false;
+    for (char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
+QByteArray dateText(const QDateTime& when)
+{
+    return when.toUTC().toString(Qt::ISODate).toLatin1();
+}
+
+std::optional<QDateTime> dateOf(const QByteArray& text)
+{
+    const QDateTime when = QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
+    // Only what the game writes: a UTC time to the second.
+    if (!when.isValid() || when.timeSpec() != Qt::UTC || dateText(when) != text)
+        return std::nullopt;
+    return when;
+}
+
+// The body's lines, each a list of words; false when a line is malformed.
+bool parseBody(const QList<QByteArray>& lines, ScoreRecord& record)
+{
+    std::array<bool, kScoreLevels.size()> seen{};
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> w = line.split(' ');
+        if (w[0] == "level" && w.size() == 8 && w[2] == "won" && w[4] == "fewest"
+            && w[6] == "total") {
+            const int i = levelIndexOf(w[1]);
+            const auto won = count(w[3]), fewest = count(w[5]), total = count(w[7]);
+            if (i < 0 || seen[size_t(i)] || !won || !fewest || !total)
+                return false;
+            seen[size_t(i)] = true;
+            LevelRecord& level = record.levels[size_t(i)];
+            level.won = *won;
+            level.fewest = int(std::min<qint64>(*fewest, kMostTries + 1));
+            level.totalTries = *total;
+        } else if (w[0] == "game" && w.size() == 4) {
+            const int i = levelIndexOf(w[1]);
+            const auto when = dateOf(w[2]);
+            const auto tries = count(w[3]);
+            if (i < 0 || !when || !tries || *tries > kMostTries)
+                return false;
+            record.levels[size_t(i)].last.append({*when, int(*tries)});
+        } else if (w[0] == "saved" && w.size() == 2 && isFingerprint(w[1])
+                   && !record.wonSavedGames.contains(w[1])) {
+            record.wonSavedGames.append(w[1]);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The counts of a level agree with each other and with its last games.
+bool consistent(const LevelRecord& level)
+{
+    if (level.won == 0)
+        return level.last.isEmpty() && level.fewest == 0 && level.totalTries == 0;
+    if (level.fewest < 1 || level.fewest > kMostTries || level.won > (qint64(1) << 40)
+        || level.totalTries < level.won * level.fewest || level.totalTries > level.won * kMostTries
+        || level.last.size() != std::min<qint64>(level.won, kLastGamesKept))
+        return false;
+    for (const PlayedGame& game : level.last) {
+        if (game.tries < level.fewest)
+            return false;
+    }
+    return true;
+}
+
+QList<QByteArray> lines(const QByteArray& bytes)
+{
+    QList<QByteArray> found = bytes.split('\n');
+    for (QByteArray& line : found) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    return found;
+}
+
+const char* suffixOf(ScoresTrouble trouble)
+{
+    switch (trouble) {
+    case ScoresTrouble::Damaged: return ".damaged";
+    case ScoresTrouble::Foreign: return ".foreign";
+    case ScoresTrouble::Newer: return ".newer";
+    case ScoresTrouble::None: break;
+    }
+    return "";
+}
+
+[[noreturn]] void throwFileError(int error, const QString& path)
+{
+    throw Failure(fileErrorNumber(std::error_code(error, std::generic_category()), path));
+}
+
+// Renames `path` to the first free name of `path` + `suffix` (then "-2", "-3", ...),
+// never replacing a file that is there.
+QString setAside(const QString& path, const QString& suffix)
+{
+    const QByteArray from = QFile::encodeName(path);
+    for (int n = 1; n < 1000; ++n) {
+        const QString aside = path + suffix + (n == 1 ? QString() : u'-' + QString::number(n));
+        const QByteArray to = QFile::encodeName(aside);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+            return aside;
+        const int error = errno;
+        if (error == EEXIST)
+            continue;
+        // A file system that cannot promise not to replace: look first.
+        if (error != EINVAL && error != ENOSYS)
+            throwFileError(error, path);
+        if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink())
+            continue;
+        if (std::rename(from.constData(), to.constData()) != 0)
+            throwFileError(errno, path);
+        return aside;
+    }
+    throw Failure(err::kFileExists);
+}
+
+}  // namespace
+
+QByteArray scoresText(const ScoreRecord& record)
+{
+    QByteArray text = kHeader + QByteArray::number(kScoresVersion) + "\r\n";
+    for (size_t i = 0; i < kScoreLevels.size(); ++i) {
+        const LevelRecord& level = record.levels[i];
+        if (level.won == 0)
+            continue;
+        const QByteArray highest = QByteArray::number(kScoreLevels[i]);
+        text += "level " + highest + " won " + QByteArray::number(level.won) + " fewest "
+            + QByteArray::number(level.fewest) + " total " + QByteArray::number(level.totalTries)
+            + "\r\n";
+        for (const PlayedGame& game : level.last)
+            text += "game " + highest + ' ' + dateText(game.when) + ' '
+                + QByteArray::number(game.tries) + "\r\n";
+    }
+    for (const QByteArray& saved : record.wonSavedGames)
+        text += "saved " + saved + "\r\n";
+    return text;
+}
+
+ParsedScores parseScores(const QByteArray& bytes)
+{
+    QList<QByteArray> all = lines(bytes);
+    if (!all.first().startsWith(kHeader))
+        return {bytes.isEmpty() ? ScoresTrouble::Damaged : ScoresTrouble::Foreign, {}};
+    const auto version = count(all.first().mid(kHeader.size()));
+    if (!version || *version == 0)
+        return {ScoresTrouble::Damaged, {}};
+    if (*version > kScoresVersion)
+        return {ScoresTrouble::Newer, {}};
+    // Every line ends with its line end: a file that does not was cut.
+    if (!all.last().isEmpty())
+        return {ScoresTrouble::Damaged, {}};
+    all.removeFirst();
+    all.removeLast();
+    ParsedScores parsed;
+    if (!parseBody(all, parsed.record))
+        return {ScoresTrouble::Damaged, {}};
+    for (const LevelRecord& level : parsed.record.levels) {
+        if (!consistent(level))
+            return {ScoresTrouble::Damaged, {}};
+    }
+    return parsed;
+}
+
+QString scoresFilePath(const QString& configFolder)
+{
+    return configFolder.isEmpty() ? QString() : configFolder + kFileName;
+}
+
+LoadedScores loadScores(const QString& configFolder)
+{
+    const QString path = scoresFilePath(configFolder);
+    const QFileInfo info(path);
+    if (path.isEmpty() || (!info.exists() && !info.isSymLink()))
+        return {};
+    ParsedScores parsed;
+    if (info.isFile() && info.size() > kMaxScoresBytes)
+        parsed.trouble = ScoresTrouble::Foreign;
+    else
+        parsed = parseScores(readFile(path, kMaxScoresBytes));
+    if (parsed.trouble == ScoresTrouble::None)
+        return {parsed.record, ScoresTrouble::None, {}};
+    return {{}, parsed.trouble, setAside(path, QString::fromLatin1(suffixOf(parsed.trouble)))};
+}
+
+void saveScores(const ScoreRecord& record, const QString& configFolder)
+{
+    const QString path = scoresFilePath(configFolder);
+    if (path.isEmpty())
+        throw Failure(err::kPathNotFound);
+    const QString folder = QFileInfo(path).path();
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    if (error)
+        throw Failure(fileErrorNumber(error == std::errc::file_exists
+                                          ? std::make_error_code(std::errc::not_a_directory)
+                                          : error,
+                                      folder));
+    writeFileAtomically(path, scoresText(record));
+}
+
+}  // namespace quarlo

@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 Vexa
+#include "failure/procedures.h"
+#include "lang/langtext.h"
+#include "platform/modal.h"
+#include "scores/scorebook.h"
+#include "scores/scoresfile.h"
+#include "scores/scoreswindow.h"
+#include "support/configfolder.h"
+#include "support/fixtures.h"
+#include "support/scriptedmodal.h"
+#include "util/files.h"
+
+#include <QAccessible>
+#include <QAccessibleTableCellInterface>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace quarlo {
+namespace {
+
+const QDateTime kDay(QDate(2026, 12, 13), QTime(14, 2), Qt::UTC);
+
+QString levelName(int index)
+{
+    return QLocale().toString(1) + QStringLiteral(" \u2013 ") + QLocale().toString(kScoreLevels[size_t(index)]);
+}
+
+class ScoresWindowTest : public ::testing::Test {
+protected:
+    ScoresWindowTest()
+    {
+        ScoreRecord record;
+        for (int tries : {6, 4, 5})
+            record.addWin(1, tries, kDay);
+        record.addWin(3, 14, kDay.addDays(-1));
+        saveScores(record, SpecialFolder(kConfigFolder));
+    }
+    ~ScoresWindowTest() override { delete window; }
+
+    ScoresWindow* open(int levelIndex)
+    {
+        window = new ScoresWindow(book, levelIndex);
+        window->Scores_Load();
+        window->show();
+        return window;
+    }
+    QTableWidget* table(const char* name) { return window->findChild<QTableWidget*>(QString::fromLatin1(name)); }
+    QStringList row(const char* name, int r)
+    {
+        QStringList cells;
+        for (int c = 0; c < table(name)->columnCount(); ++c)
+            cells << table(name)->item(r, c)->text();
+        return cells;
+    }
+    QStringList headers(const char* name)
+    {
+        QStringList texts;
+        for (int c = 0; c < table(name)->columnCount(); ++c)
+            texts << table(name)->horizontalHeaderItem(c)->text();
+        return texts;
+    }
+    QPushButton* button(const char* name) { return window->findChild<QPushButton*>(QString::fromLatin1(name)); }
+
+    test::ConfigFolder config;
+    test::ProgramFolder program;
+    test::ScriptedModal modal;
+    ScoreBook book{[] { return SpecialFolder(kConfigFolder); }, [] { return kDay; }};
+    QPointer<ScoresWindow> window;
+};
+
+TEST_F(ScoresWindowTest, EachLevelSideBySideWithTheBestPossible)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    open(1);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Scores"));
+    EXPECT_EQ(headers("Levels"), QStringList({"Level", "Games won", "Fewest tries", "Mean tries", "Best possible"}));
+    const QString dash = QStringLiteral("\u2013");
+    EXPECT_EQ(row("Levels", 0), QStringList({"1 \u2013 10", "0", dash, dash, "4"}));
+    EXPECT_EQ(row("Levels", 1), QStringList({"1 \u2013 100", "3", "4", "5.0", "7"}));
+    EXPECT_EQ(row("Levels", 2), QStringList({"1 \u2013 1,000", "0", dash, dash, "10"}));
+    EXPECT_EQ(row("Levels", 3), QStringList({"1 \u2013 10,000", "1", "14", "14.0", "14"}));
+    EXPECT_EQ(row("Levels", 4), QStringList({"1 \u2013 100,000", "0", dash, dash, "17"}));
+
+    // The level chosen at first shows its last games, newest first.
+    EXPECT_EQ(headers("Last"), QStringList({"Date", "Tries"}));
+    EXPECT_EQ(table("Levels")->currentRow(), 1);
+    const QString date = QLocale().toString(kDay.toLocalTime(), QLocale::ShortFormat);
+    EXPECT_EQ(row("Last", 0), QStringList({date, "5"}));
+    EXPECT_EQ(row("Last", 2), QStringList({date, "6"}));
+    EXPECT_EQ(row("Last", 3), QStringList({"", ""}));
+    EXPECT_TRUE(window->findChild<QLabel*>(QStringLiteral("Label1"))->text().endsWith(QStringLiteral("1 \u2013 100")));
+    QLocale::setDefault(QLocale::system());
+}
+
+TEST_F(ScoresWindowTest, TheKeyboardChoosesALevelAndEscapeCloses)
+{
+    open(-1);
+    table("Levels")->setFocus();
+    EXPECT_EQ(table("Levels")->currentRow(), 0);
+    EXPECT_EQ(table("Last")->item(0, 1)->text(), QString()) << "nothing won at 1 to 10";
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(table("Levels"), Qt::Key_Down);
+    EXPECT_EQ(table("Levels")->currentRow(), 3);
+    EXPECT_EQ(table("Last")->item(0, 1)->text(), QStringLiteral("14"));
+    QTest::keyClick(table("Levels"), Qt::Key_Escape);
+    EXPECT_FALSE(window && window->isVisible());
+}
+
+TEST_F(ScoresWindowTest, ResetEmptiesTheRecordOnlyAfterYes)
+{
+    const QString file = scoresFilePath(SpecialFolder(kConfigFolder));
+    const QByteArray before = test::readFile(file);
+    open(1);
+    modal.answer(box::kAnswerNo);
+    QTest::mouseClick(button("Reset"), Qt::LeftButton);
+    ASSERT_EQ(modal.boxes.size(), 1);
+    EXPECT_EQ(modal.boxes[0].style, box::kYesNo + box::kExclamation);
+    EXPECT_EQ(test::readFile(file), before);
+    EXPECT_EQ(table("Levels")->item(1, 1)->text(), QStringLiteral("3"));
+
+    modal.answer(box::kAnswerYes);
+    QTest::mouseClick(button("Reset"), Qt::LeftButton);
+    EXPECT_EQ(loadScores(SpecialFolder(kConfigFolder)).record, ScoreRecord());
+    EXPECT_EQ(table("Levels")->item(1, 1)->text(), QStringLiteral("0"));
+    EXPECT_EQ(table("Last")->item(0, 1)->text(), QString());
+}
+
+TEST_F(ScoresWindowTest, ARecordThatCannotBeReadIsReportedInAWholeWindow)
+{
+    const QString file = scoresFilePath(SpecialFolder(kConfigFolder));
+    QFile::setPermissions(file, QFile::WriteOwner);
+    modal.answer(box::kAnswerNo);  // the report: not sent
+    {
+        test::OrdinaryUserFiles ordinaryUser;
+        open(1);
+    }
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_EQ(modal.boxes.size(), 1);
+    EXPECT_TRUE(modal.boxes[0].prompt.contains(QStringLiteral("ID : %1\r\n").arg(proc::Scores_Load)));
+    EXPECT_EQ(row("Levels", 1), QStringList({levelName(1), "", "", "", "7"})) << "no counts made up";
+    EXPECT_EQ(headers("Last"), QStringList({"Date", "Tries"}));
+    EXPECT_EQ(table("Levels")->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(button("Close")->text(), QStringLiteral("&Close"));
+}
+
+TEST_F(ScoresWindowTest, ScreenReadersFindEachCellsColumnHeader)
+{
+    open(1);
+    QAccessibleInterface* levels = QAccessible::queryAccessibleInterface(table("Levels"));
+    ASSERT_TRUE(levels && levels->tableInterface());
+    QAccessibleInterface* cell = levels->tableInterface()->cellAt(1, 2);
+    ASSERT_TRUE(cell && cell->tableCellInterface());
+    const auto header = cell->tableCellInterface()->columnHeaderCells();
+    ASSERT_EQ(header.size(), 1);
+    EXPECT_EQ(header[0]->text(QAccessible::Name), QStringLiteral("Fewest tries"));
+    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("4"));
+}
+
+// At twice the scale a 1920 x 1080 screen has 960 x 540 points; a title bar and a
+// panel take some 40 of them.
+TEST_F(ScoresWindowTest, FitsInEveryShippedLanguageWithoutScrolling)
+{
+    const QSize room(960, 500);
+    for (const char* language : {"Francais", "English", "Deutsch", "Espanol", "Italiano", "Portugues"}) {
+        SCOPED_TRACE(language);
+        program.addShippedLanguage(QString::fromLatin1(language));
+        program.selectLanguage(QString::fromLatin1(language));
+        open(3);
+        QApplication::processEvents();
+        for (const char* name : {"Levels", "Last"}) {
+            QTableWidget* t = table(name);
+            EXPECT_EQ(t->horizontalScrollBar()->maximum(), 0) << name;
+            EXPECT_EQ(t->verticalScrollBar()->maximum(), 0) << name;
+            for (int c = 0; c < t->columnCount(); ++c) {
+                const QString header = t->horizontalHeaderItem(c)->text();
+                EXPECT_GE(t->horizontalHeader()->sectionSize(c),
+                          t->horizontalHeader()->fontMetrics().horizontalAdvance(header))
+                    << header.toStdString();
+            }
+        }
+        for (const char* name : {"Reset", "Close"})
+            EXPECT_GE(button(name)->width(), button(name)->sizeHint().width()) << name;
+        EXPECT_LE(window->width(), room.width());
+        EXPECT_LE(window->height(), room.height());
+        window->close();
+        QApplication::processEvents();
+    }
+}
+
+}  // namespace
+}  // namespace quarlo
