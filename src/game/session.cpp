@@ -4,6 +4,8 @@
 
 #include "platform/modal.h"
 
+#include <utility>
+
 namespace quarlo {
 
 Session::Session(RandomSource& random, Texts texts)
@@ -66,6 +68,10 @@ SessionChange Session::newGame()
     SessionChange change;
     if (!endGame(m_game))
         return change;
+    if (m_levelBeforeGame) {
+        m_settings.Level = *std::exchange(m_levelBeforeGame, std::nullopt);
+        change.levelChanged = true;
+    }
     change.gameItems = false;
     change.append = newGameLine(text("NewGame2"));
     apply(change);
@@ -76,13 +82,19 @@ SessionChange Session::chooseLevel(int item)
 {
     SessionChange change = m_game.Tries != 0 ? newGame() : SessionChange{};
     m_settings.Level = kLevelItems[item].level;
+    m_levelBeforeGame.reset();
     change.levelChanged = true;
     return change;
 }
 
 SessionChange Session::open(const SavedGame& saved)
 {
+    if (levelTakesGuesses(saved.level))
+        m_levelBeforeGame.reset();
+    else if (!m_levelBeforeGame)
+        m_levelBeforeGame = m_settings.Level;
     m_settings.Level = saved.level;
+    m_eightBit = saved.eightBit;
     m_game.Tries = saved.tries;
     m_game.Secret = saved.secret;
     SessionChange change;
@@ -97,7 +109,15 @@ std::optional<SavedGame> Session::toSave() const
 {
     if (m_game.Tries == 0)
         return std::nullopt;
-    return SavedGame{m_game.Secret, m_settings.Level, m_game.Tries, m_history};
+    return SavedGame{m_game.Secret, m_settings.Level, m_game.Tries, m_history, m_eightBit};
+}
+
+Settings Session::settingsToKeep() const
+{
+    Settings kept = m_settings;
+    if (m_levelBeforeGame)
+        kept.Level = *m_levelBeforeGame;
+    return kept;
 }
 
 SessionChange Session::languageChanged()

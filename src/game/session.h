@@ -56,10 +56,15 @@ public:
     SessionChange newGame();
     // One of the five level items: a game under way ends first.
     SessionChange chooseLevel(int item);
-    // A saved game replaces the game, the level and the history.
+    // A saved game replaces the game, the level and the history. A level that takes
+    // no guess lasts only as long as that game: ending it brings the level before back.
     SessionChange open(const SavedGame& saved);
-    // What a save writes; nothing when no game is under way.
+    // What a save writes; nothing when no game is under way. A game opened from 8-bit
+    // Windows text is written back the same way.
     std::optional<SavedGame> toSave() const;
+    // The settings to store at shut-down: a level that takes no guess and came with
+    // an opened game gives way to the level before it.
+    Settings settingsToKeep() const;
     // The texts changed: the history starts again with the introduction.
     SessionChange languageChanged();
 
@@ -70,6 +75,9 @@ private:
     Settings m_settings;
     Game m_game;
     QString m_history;
+    bool m_eightBit = false;  // the game was opened from 8-bit Windows text
+    // The level before an opened game brought one that takes no guess.
+    std::optional<double> m_levelBeforeGame;
     Rules m_rules;
     Texts m_texts;
 };
