@@ -15,11 +15,39 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
+#include <dlfcn.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// Every fsync of this test program passes here first: for the file being watched,
+// it notes which file was synced and whether that file already stood at the path.
+struct Synced {
+    dev_t device;
+    ino_t inode;
+    bool atThePath;
+};
+QByteArray g_watched;
+std::vector<Synced> g_synced;
+
+}  // namespace
+
+extern "C" int fsync(int fd)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+    struct stat of {}, at {};
+    if (!g_watched.isEmpty() && ::fstat(fd, &of) == 0) {
+        const bool atThePath = ::stat(g_watched.constData(), &at) == 0 && at.st_dev == of.st_dev
+            && at.st_ino == of.st_ino;
+        g_synced.push_back({of.st_dev, of.st_ino, atThePath});
+    }
+    return real(fd);
+}
 
 namespace quarlo {
 namespace {
@@ -145,6 +173,24 @@ TEST_F(FileIoTest, ReadOnlyFilesAndPathsThatLeadNowhereAreNotReplaced)
     for (const char* link : {"to read-only", "loop a", "loop b", "self", "through a file"})
         EXPECT_TRUE(QFileInfo(path(link)).isSymLink()) << link << " is still a link";
     EXPECT_EQ(entries(), before) << "nothing created or left behind";
+}
+
+// The new content reaches the disk before it takes the old file's place: after a
+// power cut the path holds the old file or the whole new one, never an empty file.
+TEST_F(FileIoTest, TheNewContentIsOnDiskBeforeItReplacesTheOldFile)
+{
+    test::writeFile(path("game.vqr"), "old");
+    g_watched = QFile::encodeName(path("game.vqr"));
+    g_synced.clear();
+    writeFileAtomically(path("game.vqr"), "new");
+    g_watched.clear();
+    struct stat now {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("game.vqr")).constData(), &now), 0);
+    bool syncedBefore = false;
+    for (const Synced& s : g_synced)
+        syncedBefore |= s.device == now.st_dev && s.inode == now.st_ino && !s.atThePath;
+    EXPECT_TRUE(syncedBefore) << g_synced.size() << " files synced";
+    EXPECT_EQ(test::readFile(path("game.vqr")), QByteArray("new"));
 }
 
 TEST_F(FileIoTest, ATemporaryFileThatAKilledSaveLeftIsRemovedAtTheNextSave)
