@@ -26,7 +26,7 @@ struct Settings {
         std::optional<QString> Language;
         std::optional<double> Level;
         std::optional<bool> UpdateAtStart;
-    } unread;
+    } unread = {};
 };
 
 // The game under way. Tries == 0 means no game is under way: test Tries, never

@@ -146,8 +146,12 @@ void LoadSettings(Settings& settings, const QString& configFolder,
 {
     const Settings defaults{kDefaultLanguage, kDefaultLevel, true};
     const QString path = settingsFilePath(configFolder);
-    if (!isRegularFile(path) || FileLocked(path)) {
+    const bool regular = isRegularFile(path);
+    if (!regular || FileLocked(path)) {
         settings = defaults;
+        // A held file is the player's all the same: its values were not read.
+        if (regular)
+            settings.unread = {settings.Language, settings.Level, settings.UpdateAtStart};
         // Only a player who has never run the game gets the desktop's language: not
         // one whose file is held by another process or is no regular file.
         if (firstRunLanguage && !path.isEmpty() && !anythingAt(path)) {

@@ -27,7 +27,7 @@ QByteArray settingsText(const Settings& settings, const QString& levelText = {},
 // separator, as SpecialFolder gives it; empty when there is none) into `settings`. When
 // there is no file, or another process holds it open, or it is no regular file,
 // `settings` gets the defaults (Francais, level 11, update at start) and nothing is
-// reported. Otherwise `settings` starts as the empty language, level 11 and no update
+// reported; a held file's fields count as unread. Otherwise `settings` starts as the empty language, level 11 and no update
 // check, each field marked unread until its key is found. A file that cannot be read
 // throws its file failure. A value that does not convert throws Failure(Type
 // mismatch) (an overflowing level: Overflow); the fields read before it keep their

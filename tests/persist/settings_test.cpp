@@ -80,6 +80,27 @@ TEST_F(SettingsTest, AFileHeldByAnotherProcessGivesTheDefaultsAndIsNotReplacedBy
     EXPECT_EQ(settingsBytes(), own) << "the player's own settings stay";
 }
 
+// The defaults of a start that found the file held were never read from it: once the
+// file is free, they do not replace the player's values.
+TEST_F(SettingsTest, TheDefaultsOfAHeldFileDoNotReplaceItOnceFree)
+{
+    const QByteArray own = test::writtenSettings("English", "101", false);
+    writeSettings(own);
+    Settings settings;
+    {
+        test::HeldByChild child(config.settingsFile());
+        LoadSettings(settings, SpecialFolder(kConfigFolder));
+    }
+    expectSettings(settings, kDefaults);
+    SaveSettings(settings, SpecialFolder(kConfigFolder));
+    EXPECT_EQ(settingsBytes(), own);
+    settings.Level = 1001;
+    SaveSettings(settings, SpecialFolder(kConfigFolder));
+    EXPECT_EQ(settingsBytes(), test::writtenSettings("English", "1001", false))
+        << "what the run chose, over the values of the file";
+    EXPECT_TRUE(recorder.reports.isEmpty());
+}
+
 TEST_F(SettingsTest, AConfigurationFolderWithWildcardsInItsPathLoads)
 {
     const QString odd = config.path() + QStringLiteral("/what? *really*/");
