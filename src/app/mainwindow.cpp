@@ -237,7 +237,7 @@ void MainWindow::main_Unload()
             if (w != this && w->isVisible())
                 w->close();
         }
-        SaveSettings(settings(), m_context.configFolder());
+        SaveSettings(m_session.settingsToKeep(), m_context.configFolder());
     });
 }
 
@@ -283,6 +283,11 @@ void MainWindow::ShowLevel()
                     m_levels[j]->setChecked(j == i);
                 return;
             }
+        }
+        // A level that takes no guess is none of the items: no item may seem in force.
+        if (!levelTakesGuesses(settings().Level)) {
+            for (QAction* item : m_levels)
+                item->setChecked(false);
         }
     });
 }

@@ -8,6 +8,7 @@
 #include "failure/procedures.h"
 #include "failure/trap.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace quarlo {
@@ -24,11 +25,27 @@ FileDialogRequest dialogRequest(const char* titleKey, const QString& filter,
     return {LangText(kMainSection, QString::fromLatin1(titleKey)), filter, fileName};
 }
 
+const QString kSavedGameSuffix = QStringLiteral("vqr");
+
 // A name without an extension gets ".vqr", so that the game is found again by the
 // Open dialog and known to the desktop.
 QString withSavedGameExtension(const QString& path)
 {
-    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".vqr") : path;
+    return QFileInfo(path).suffix().isEmpty() ? path + u'.' + kSavedGameSuffix : path;
+}
+
+// The dialog asked about the name it gave; the file written has another, which holds
+// a game already: the player is asked, as the dialog would have, in its words.
+bool mayReplace(const QString& chosen, const QString& path)
+{
+    if (path == chosen || !QFileInfo::exists(path))
+        return true;
+    const QString question = QCoreApplication::translate(
+        "QFileDialog", "%1 already exists.\nDo you want to replace it?");
+    return modal().messageBox(question.arg(QFileInfo(path).fileName()),
+                              box::kYesNo | box::kExclamation,
+                              LangText(kMainSection, QStringLiteral("TitreSave")))
+        == box::kAnswerYes;
 }
 
 }  // namespace
@@ -39,11 +56,14 @@ void MainWindow::Sauvegarder_Click()
         const std::optional<SavedGame> game = m_session.toSave();
         if (!game)
             return;
-        const auto chosen =
-            modal().saveFileName(dialogRequest("TitreSave", kSavedGameFilter, m_dialogFileName));
+        FileDialogRequest request = dialogRequest("TitreSave", kSavedGameFilter, m_dialogFileName);
+        request.defaultSuffix = kSavedGameSuffix;
+        const auto chosen = modal().saveFileName(request);
         if (!chosen)
             return;  // cancelled: nothing to report
         const QString path = withSavedGameExtension(*chosen);
+        if (!mayReplace(*chosen, path))
+            return;  // the player keeps the other game: as a cancelled dialog
         m_dialogFileName = path;
         writeSavedGame(path, *game);
     });

@@ -63,8 +63,14 @@ std::optional<QString> QtModal::openFileName(const FileDialogRequest& request)
 
 std::optional<QString> QtModal::saveFileName(const FileDialogRequest& request)
 {
-    return chosen(QFileDialog::getSaveFileName(QApplication::activeWindow(), request.title,
-                                               request.fileName, qtFileFilter(request.filter)));
+    // As getSaveFileName, with the suffix added before the dialog's replace question.
+    QFileDialog dialog(QApplication::activeWindow(), request.title, request.fileName,
+                       qtFileFilter(request.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return chosen(dialog.selectedFiles().constFirst());
 }
 
 QString qtFileFilter(const QString& filter)

@@ -66,7 +66,8 @@ int fileErrorNumber(const std::error_code& code, const QString& path)
         const bool folderMissing = !path.isEmpty() && !QFileInfo(QFileInfo(path).absolutePath()).isDir();
         return folderMissing ? err::kPathNotFound : err::kFileNotFound;
     }
-    if (code == errc::not_a_directory)
+    // A loop of links leads nowhere, as a missing folder does.
+    if (code == errc::not_a_directory || code == errc::too_many_symbolic_link_levels)
         return err::kPathNotFound;
     if (code == errc::permission_denied || code == errc::operation_not_permitted
         || code == errc::read_only_file_system)

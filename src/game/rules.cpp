@@ -13,9 +13,14 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 }
 
+bool levelTakesGuesses(double level)
+{
+    return level > 1;
+}
+
 bool guessAccepted(double value, double level)
 {
-    return level > 1 && value < level;
+    return levelTakesGuesses(level) && value < level;
 }
 
 double drawSecret(double level, RandomSource& random)

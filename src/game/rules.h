@@ -39,8 +39,11 @@ private:
     RandomSource& m_random;
 };
 
-// Whether a guess is inside the level's range. A level of 1 or less accepts no
-// guess: no whole secret could ever be drawn below it.
+// Whether a level takes any guess: one of 1 or less (or not a number) accepts none,
+// since no whole secret could ever be drawn below it.
+bool levelTakesGuesses(double level);
+
+// Whether a guess is inside the level's range (see levelTakesGuesses).
 bool guessAccepted(double value, double level);
 
 // A secret from 1 to level - 1 (the largest whole number not above level x r,

@@ -6,6 +6,8 @@
 
 #include <QCryptographicHash>
 
+#include <utility>
+
 namespace quarlo {
 
 QByteArray savedGameFingerprint(const SavedGame& saved)
@@ -79,6 +81,10 @@ SessionChange Session::newGame()
     if (!endGame(m_game))
         return change;
     m_openedFrom.clear();
+    if (m_levelBeforeGame) {
+        m_settings.Level = *std::exchange(m_levelBeforeGame, std::nullopt);
+        change.levelChanged = true;
+    }
     change.gameItems = false;
     change.append = newGameLine(text("NewGame2"));
     apply(change);
@@ -89,16 +95,21 @@ SessionChange Session::chooseLevel(int item)
 {
     SessionChange change = m_game.Tries != 0 ? newGame() : SessionChange{};
     m_settings.Level = kLevelItems[item].level;
+    m_levelBeforeGame.reset();
     change.levelChanged = true;
     return change;
 }
 
 SessionChange Session::open(const SavedGame& saved)
 {
+    if (levelTakesGuesses(saved.level))
+        m_levelBeforeGame.reset();
+    else if (!m_levelBeforeGame)
+        m_levelBeforeGame = m_settings.Level;
     m_settings.Level = saved.level;
+    m_eightBit = saved.eightBit;
     m_game.Tries = saved.tries;
     m_game.Secret = saved.secret;
-    m_eightBit = saved.eightBit;
     m_openedFrom = saved.tries != 0 ? savedGameFingerprint(saved) : QByteArray();
     SessionChange change;
     change.history = saved.history;
@@ -113,6 +124,14 @@ std::optional<SavedGame> Session::toSave() const
     if (m_game.Tries == 0)
         return std::nullopt;
     return SavedGame{m_game.Secret, m_settings.Level, m_game.Tries, m_history, m_eightBit};
+}
+
+Settings Session::settingsToKeep() const
+{
+    Settings kept = m_settings;
+    if (m_levelBeforeGame)
+        kept.Level = *m_levelBeforeGame;
+    return kept;
 }
 
 SessionChange Session::languageChanged()

@@ -71,10 +71,15 @@ public:
     SessionChange newGame();
     // One of the five level items: a game under way ends first.
     SessionChange chooseLevel(int item);
-    // A saved game replaces the game, the level and the history.
+    // A saved game replaces the game, the level and the history. A level that takes
+    // no guess lasts only as long as that game: ending it brings the level before back.
     SessionChange open(const SavedGame& saved);
-    // What a save writes; nothing when no game is under way.
+    // What a save writes; nothing when no game is under way. A game opened from 8-bit
+    // Windows text is written back the same way.
     std::optional<SavedGame> toSave() const;
+    // The settings to store at shut-down: a level that takes no guess and came with
+    // an opened game gives way to the level before it.
+    Settings settingsToKeep() const;
     // The texts changed: the history starts again with the introduction.
     SessionChange languageChanged();
 
@@ -88,6 +93,8 @@ private:
     bool m_eightBit = false;  // the game opened last came in 8-bit Windows text
     // The saved game the game under way was opened from; empty otherwise.
     QByteArray m_openedFrom;
+    // The level before an opened game brought one that takes no guess.
+    std::optional<double> m_levelBeforeGame;
     Rules m_rules;
     Texts m_texts;
 };

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace quarlo {
 
 // The player's settings. Before they are loaded: empty, 0 and false.
@@ -16,6 +18,15 @@ struct Settings {
     bool UpdateAtStart = false;
     // The settings file was 8-bit Windows text: it is written back the same way.
     bool eightBit = false;
+    // The fields an existing settings file was not read for (it could not be read,
+    // the key is missing, or a failure ended the load first), each with the value
+    // the load gave it instead. Values never read are never written over the file's
+    // own: at shut-down each such field the run has not changed keeps the file's.
+    struct Unread {
+        std::optional<QString> Language;
+        std::optional<double> Level;
+        std::optional<bool> UpdateAtStart;
+    } unread = {};
 };
 
 // The game under way. Tries == 0 means no game is under way: test Tries, never

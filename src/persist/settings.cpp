@@ -14,7 +14,10 @@
 #include <QFileInfo>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
+
+#include <sys/stat.h>
 
 namespace quarlo {
 namespace {
@@ -48,6 +51,63 @@ bool alreadyHolds(const QString& path, const QByteArray& bytes)
     }
 }
 
+// Anything at all at `path`, a link that leads nowhere included.
+bool anythingAt(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+// The settings file's text: UTF-16 when it starts with a byte-order mark, as language
+// files may, else 8-bit text (`eightBit` tells which kind).
+QString settingsFileText(const QByteArray& bytes, bool& eightBit)
+{
+    eightBit = false;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return decodeText(bytes);
+    return decode8Bit(bytes, &eightBit);
+}
+
+// The value of `key` in the settings section, line breaks expanded; nothing when the
+// section or the key is missing.
+std::optional<QString> profileValue(const QString& text, const char* key, bool expand = true)
+{
+    // No value can hold a line break, so this never stands for one that is there.
+    const QString absent = QStringLiteral("\n");
+    const QString found =
+        platform::findProfileValue(text, kSettingsSection, QString::fromLatin1(key), absent);
+    if (found == absent)
+        return std::nullopt;
+    return expand ? expandLineBreaks(found) : found;
+}
+
+// The settings to write: fields the load could not read and the run has not changed
+// take the file's own value, read again now. Nothing when there is nothing of the
+// run's own to store. A file that cannot be read now, while there is, throws.
+std::optional<QByteArray> textToSave(const Settings& settings, const QString& path)
+{
+    const Settings::Unread& unread = settings.unread;
+    const bool keepLanguage = unread.Language && *unread.Language == settings.Language;
+    const bool keepLevel = unread.Level && *unread.Level == settings.Level;
+    const bool keepUpdate = unread.UpdateAtStart && *unread.UpdateAtStart == settings.UpdateAtStart;
+    if (!keepLanguage && !keepLevel && !keepUpdate)
+        return settingsText(settings);
+    if (keepLanguage && keepLevel && keepUpdate)
+        return std::nullopt;
+    bool eightBit = false;
+    const QString file = settingsFileText(readFile(path, kMaxSettingsBytes), eightBit);
+    Settings merged = settings;
+    QString level, update;
+    if (keepLanguage)
+        merged.Language = profileValue(file, "Langue", false).value_or(kDefaultLanguage);
+    // Kept as the file spells them: they are written back, never converted here.
+    if (keepLevel)
+        level = profileValue(file, "Niveau", false).value_or(QString());
+    if (keepUpdate)
+        update = profileValue(file, "UpdateAtStart", false).value_or(QString());
+    return settingsText(merged, level, update);
+}
+
 }  // namespace
 
 QString settingsFilePath(const QString& configFolder)
@@ -55,7 +115,8 @@ QString settingsFilePath(const QString& configFolder)
     return configFolder.isEmpty() ? QString() : configFolder + kFolder + kFileName;
 }
 
-QByteArray settingsText(const Settings& settings)
+QByteArray settingsText(const Settings& settings, const QString& levelText,
+                        const QString& updateText)
 {
     const QString lines[] = {
         QStringLiteral("# Quarlo v2. Configuration"),
@@ -67,9 +128,12 @@ QByteArray settingsText(const Settings& settings)
         u'[' + kSettingsSection + u']',
         QString(),
         QStringLiteral("Langue=") + settings.Language,
-        QStringLiteral("Niveau=") + shortestNumberText(settings.Level),
+        QStringLiteral("Niveau=")
+            + (levelText.isEmpty() ? shortestNumberText(settings.Level) : levelText),
         QStringLiteral("UpdateAtStart=")
-            + (settings.UpdateAtStart ? QStringLiteral("True") : QStringLiteral("False")),
+            + (!updateText.isEmpty() ? updateText
+               : settings.UpdateAtStart ? QStringLiteral("True")
+                                        : QStringLiteral("False")),
     };
     QString text;
     for (const QString& line : lines)
@@ -82,48 +146,60 @@ void LoadSettings(Settings& settings, const QString& configFolder,
 {
     const Settings defaults{kDefaultLanguage, kDefaultLevel, true};
     const QString path = settingsFilePath(configFolder);
-    if (!isRegularFile(path) || FileLocked(path)) {
+    const bool regular = isRegularFile(path);
+    if (!regular || FileLocked(path)) {
         settings = defaults;
-        // Only a player who has never run the game gets the desktop's language; a
-        // file held by another process keeps the plain defaults.
-        if (firstRunLanguage && !path.isEmpty() && !QFileInfo::exists(path)) {
+        // A held file is the player's all the same: its values were not read.
+        if (regular)
+            settings.unread = {settings.Language, settings.Level, settings.UpdateAtStart};
+        // Only a player who has never run the game gets the desktop's language: not
+        // one whose file is held by another process or is no regular file.
+        if (firstRunLanguage && !path.isEmpty() && !anythingAt(path)) {
             const QString language = firstRunLanguage();
             if (!language.isEmpty())
                 settings.Language = language;
         }
         return;
     }
-    bool eightBit = false;
-    const QString text = decode8Bit(readFile(path, kMaxSettingsBytes), &eightBit);
-    auto value = [&text](const char* key) {
-        return expandLineBreaks(
-            platform::findProfileValue(text, kSettingsSection, QString::fromLatin1(key), {}));
-    };
-    // A value that does not convert ends the load; the ones not read yet keep their
-    // defaults, so that the game stays playable and the next save writes settings
-    // that load.
-    settings = defaults;
-    settings.eightBit = eightBit;
-    settings.Language = value("Langue");
-    settings.UpdateAtStart = strictBoolean(value("UpdateAtStart"));
-    settings.Level = strictNumber(value("Niveau"));
+    // Until a value is read, the file keeps its own (see SaveSettings). Meanwhile the
+    // level is one that takes guesses, and the update check stays off, as the menu
+    // shows.
+    settings = Settings{};
+    settings.Level = kDefaultLevel;
+    settings.unread = {settings.Language, settings.Level, settings.UpdateAtStart};
+    const QString text = settingsFileText(readFile(path, kMaxSettingsBytes), settings.eightBit);
+    auto value = [&text](const char* key) { return profileValue(text, key); };
+    // A value that does not convert ends the load; the one that failed counts as
+    // read (it is written back as it stands in memory, so that the next start loads).
+    if (const std::optional<QString> language = value("Langue")) {
+        settings.Language = *language;
+        settings.unread.Language.reset();
+    }
+    const std::optional<QString> update = value("UpdateAtStart");
+    if (update)
+        settings.unread.UpdateAtStart.reset();
+    settings.UpdateAtStart = strictBoolean(update.value_or(QString()));
+    const std::optional<QString> level = value("Niveau");
+    if (level)
+        settings.unread.Level.reset();
+    settings.Level = strictNumber(level.value_or(QString()));
 }
 
 void SaveSettings(const Settings& settings, const QString& configFolder)
 {
-    const QByteArray text = settingsText(settings);
     const QString path = settingsFilePath(configFolder);
     if (path.isEmpty())
         throw Failure(err::kPathNotFound);
     // Another process has the file open: it is not ours to replace now.
     if (FileLocked(path))
         throw Failure(err::kPermissionDenied);
+    const std::optional<QByteArray> text = textToSave(settings, path);
     // Most games end with the settings they started with: then there is nothing to
     // replace, nor a disk to wait for.
-    if (alreadyHolds(path, text))
+    if (!text || alreadyHolds(path, *text))
         return;
     createFolders(QFileInfo(path).path());
-    writeFileAtomically(path, text);
+    writeFileAtomically(path, *text);
 }
 
 }  // namespace quarlo

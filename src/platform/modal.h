@@ -25,6 +25,9 @@ struct FileDialogRequest {
     QString title;
     QString filter;    // "Description|pattern", as the game's dialogs give it
     QString fileName;  // shown at first
+    // Added by a save dialog to a name typed without one (no dot), before the dialog
+    // asks whether to replace an existing file, so that it asks about the file written.
+    QString defaultSuffix = {};
 };
 
 // Every modal interaction of the program goes through the one installed Modal, so

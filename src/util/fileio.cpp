@@ -165,9 +165,19 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes)
     const QByteArray target = QFile::encodeName(info.filePath());
     struct stat existing {};
     const bool exists = ::stat(target.constData(), &existing) == 0;
+    // A path that does not lead anywhere (a loop of links, a link through a file) is
+    // left as it is: writing would replace the link with a file.
+    if (!exists && errno != ENOENT)
+        throwFileError(errno, path);
     // Only a regular file is ever replaced: never a folder, a device or a pipe.
     if (exists && !S_ISREG(existing.st_mode))
         throw Failure(err::kPathFileAccess);
+    // A file the player made read-only stays as it is, although the folder would let
+    // a new file take its place. No write bit at all counts for root too.
+    if (exists
+        && ((existing.st_mode & 0222) == 0
+            || ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0))
+        throw Failure(err::kPermissionDenied);
     removeLeftovers(info.absolutePath(), info.fileName());
     QByteArray temporary = QFile::encodeName(info.absolutePath()) + "/."
         + QFile::encodeName(info.fileName()) + ".XXXXXX";

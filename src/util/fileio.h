@@ -37,8 +37,10 @@ QByteArray readFile(const QString& path, qint64 limit = kMaxFileBytes);
 // temporary file beside it that takes its place only once complete, so a failure
 // leaves an existing file as it was; temporary files that an earlier save left
 // behind are removed. A symbolic link stays a link: its target is replaced. Only a
-// regular file is ever replaced (anything else: Path/File access error). Where the
-// folder may not be written but the file may, the file is rewritten in place.
+// regular file is ever replaced (anything else: Path/File access error), and never a
+// read-only one (no write permission for us, or no write bit at all: Permission
+// denied); a path that leads nowhere (a loop of links) fails as a missing one. Where
+// the folder may not be written but the file may, the file is rewritten in place.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 // What tells one version of a file from another, without reading it.

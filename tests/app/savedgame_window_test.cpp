@@ -219,6 +219,53 @@ TEST_F(SavedGameWindowTest, ANameWithoutExtensionIsSavedAsAGame)
                                             QStringLiteral("my.game")}));
 }
 
+// The dialog asked about "partie", if anything; the file written is "partie.vqr":
+// the player is asked about that one before it is replaced.
+TEST_F(SavedGameWindowTest, ANameWithoutExtensionAsksBeforeReplacingTheGameOfThatName)
+{
+    const QByteArray other = "m\r11\r1\ranother game\r\n";
+    start();
+    guess(QStringLiteral("1"));
+    struct Case {
+        int answer;
+        bool replaced;
+    } cases[] = {{box::kAnswerNo, false}, {box::kAnswerYes, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        test::writeFile(file("partie.vqr"), other);
+        modal.boxes.clear();
+        modal.answer(c.answer);
+        save(file("partie"));
+        ASSERT_EQ(modal.boxes.size(), 1);
+        EXPECT_EQ(modal.boxes[0].style, box::kYesNo | box::kExclamation);
+        EXPECT_TRUE(modal.boxes[0].prompt.contains(QStringLiteral("partie.vqr")))
+            << modal.boxes[0].prompt.toStdString();
+        EXPECT_EQ(modal.boxes[0].title, QStringLiteral("Save the game"));
+        EXPECT_EQ(test::readFile(file("partie.vqr")) == other, !c.replaced);
+        EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("partie.vqr")});
+    }
+    EXPECT_EQ(readSavedGame(file("partie.vqr")).history, window->historyText());
+    // A real dialog adds the extension itself, before its own question.
+    EXPECT_EQ(modal.saveDialogs.last().defaultSuffix, QStringLiteral("vqr"));
+
+    modal.boxes.clear();
+    save(file("new"));
+    EXPECT_TRUE(modal.boxes.isEmpty()) << "nothing to replace, nothing asked";
+}
+
+// The Windows program reads 8-bit text: a game of its making stays 8-bit text.
+TEST_F(SavedGameWindowTest, AWindows1252GameOpenedAndSavedAgainStaysWindows1252)
+{
+    const QByteArray windows = "qz\r101\r2\rIntro\r\n\x93" "D\xe9j\xe0 vu\x94\r\n";
+    test::writeFile(file("old.vqr"), windows);
+    start();
+    open(file("old.vqr"));
+    ASSERT_EQ(test::shownHistory(*window), QStringLiteral("Intro\n\u201cD\u00e9j\u00e0 vu\u201d"));
+    save(file("again.vqr"));
+    EXPECT_EQ(test::readFile(file("again.vqr")), windows);
+    EXPECT_TRUE(modal.boxes.isEmpty());
+}
+
 TEST_F(SavedGameWindowTest, SaveWithNoGameShowsNoDialog)
 {
     start();
@@ -353,6 +400,15 @@ TEST_F(SavedGameWindowTest, ASaveThatCannotWriteKeepsTheExistingFile)
         const char* failure;
     };
     const Case cases[] = {
+        // The folder would let a new file take its place: the player's mark still holds.
+        {"read-only file in a writable folder",
+         [this](const Save& save) {
+             const QString kept = file("kept.vqr");
+             QFile::setPermissions(kept, QFile::ReadOwner | QFile::ReadOther);
+             save();
+             QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner);
+         },
+         "Error:70\r\n"},
         {"read-only file in a read-only folder",
          [this](const Save& save) {
              const QString kept = file("kept.vqr");

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -110,10 +111,12 @@ TEST_F(SettingsWindowTest, AValueThatDoesNotConvertStopsTheLoadAndTheNextShutDow
         const char* update;
         const char* niveau;
         bool updateRead;
-        const char* written;  // the last line written at shut-down
+        const char* written;  // the lines after Langue written at shut-down
+        double nextLevel;
     } cases[] = {
-        {"no Niveau", "0", nullptr, false, "UpdateAtStart=False\r\n"},
-        {"UpdateAtStart yes", "yes", "101", true, "UpdateAtStart=True\r\n"},
+        {"no Niveau", "0", nullptr, false, "Niveau=11\r\nUpdateAtStart=False\r\n", 11},
+        // The check stays off, as the menu showed it; the level never read stays the file's.
+        {"UpdateAtStart yes", "yes", "101", false, "Niveau=101\r\nUpdateAtStart=False\r\n", 101},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,12 +140,91 @@ TEST_F(SettingsWindowTest, AValueThatDoesNotConvertStopsTheLoadAndTheNextShutDow
         EXPECT_FALSE(item("UpdateAtStart")->isChecked());
 
         window->close();
-        EXPECT_TRUE(
-            saved().endsWith(QByteArray("\r\nLangue=English\r\nNiveau=11\r\n") + c.written));
+        EXPECT_TRUE(saved().endsWith(QByteArray("\r\nLangue=English\r\n") + c.written))
+            << saved().toStdString();
         newWindow().main_Load();
         EXPECT_EQ(modal.boxes.size(), 1) << "the mended file loads";
-        EXPECT_EQ(window->settings().Level, 11);
+        EXPECT_EQ(window->settings().Level, c.nextLevel);
     }
+}
+
+// A start that could not read the settings leaves them as they were: once the
+// player mends the file, the next start speaks its language and takes guesses.
+TEST_F(SettingsWindowTest, SettingsThatCouldNotBeReadAreLeftForTheNextStart)
+{
+    const QByteArray players = settingsFile("False", "1001");
+    struct Case {
+        const char* name;
+        QByteArray content;
+    } cases[] = {
+        {"far larger than any settings file", players + QByteArray(2 * 1024 * 1024, '#')},
+        {"empty", ""},
+        {"garbage", test::patternedBytes(500)},
+        {"another section", "[Quarlo]\r\nLangue=English\r\nNiveau=1001\r\nUpdateAtStart=False\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        modal.boxes.clear();
+        LanguageFile.clear();
+        test::writeFile(config.settingsFile(), c.content);
+        modal.answer(box::kAnswerNo);
+        newWindow().main_Load();
+        EXPECT_TRUE(reported(7));
+        window->close();
+        EXPECT_EQ(modal.boxes.size(), 1) << "nothing more to report at shut-down";
+        EXPECT_EQ(saved(), c.content);
+
+        test::writeFile(config.settingsFile(), players);
+        newWindow().main_Load();
+        EXPECT_EQ(modal.boxes.size(), 1) << "a normal start";
+        EXPECT_EQ(LanguageFile, folder.file(QStringLiteral("Langues/English.lng")));
+        EXPECT_EQ(child<QPushButton>("Command1")->text(), QStringLiteral("&Try"));
+        EXPECT_TRUE(item("c")->isChecked());
+        child<QLineEdit>("Text2")->setText(QStringLiteral("5"));
+        window->Command1_Click();
+        EXPECT_EQ(window->game().Tries, 1) << "the guess is taken";
+    }
+}
+
+TEST_F(SettingsWindowTest, ReadOnlySettingsStayAsTheyAreAndTheSaveIsReported)
+{
+    const QByteArray players = settingsFile("False", "101");
+    test::writeFile(config.settingsFile(), players);
+    QFile::setPermissions(config.settingsFile(), QFile::ReadOwner | QFile::ReadOther);
+    newWindow().main_Load();
+    item("e")->trigger();
+    modal.answer(box::kAnswerNo);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(reported(8));
+    ASSERT_FALSE(modal.boxes.isEmpty());
+    EXPECT_TRUE(modal.boxes[0].prompt.startsWith(QStringLiteral("70\r\n")))
+        << "permission denied: " << modal.boxes[0].prompt.toStdString();
+    EXPECT_EQ(saved(), players);
+}
+
+// A saved game whose level takes no guess (letters: level 0) is that game's alone:
+// no level item shows checked meanwhile, ending the game brings the player's level
+// back, and the settings never keep it.
+TEST_F(SettingsWindowTest, ALevelThatTakesNoGuessDoesNotOutliveItsGame)
+{
+    QTemporaryDir games;
+    const QString game = games.filePath(QStringLiteral("letters.vqr"));
+    test::writeFile(game, "q\rabc\r2\rIntro\r\n");
+    newWindow().main_Load();
+    item("d")->trigger();
+
+    window->OpenGame(game);
+    EXPECT_EQ(window->settings().Level, 0);
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        EXPECT_FALSE(item(name)->isChecked()) << name;
+    window->newgame1_Click();
+    EXPECT_EQ(window->settings().Level, 10001);
+    EXPECT_TRUE(item("d")->isChecked());
+
+    window->OpenGame(game);
+    window->close();
+    EXPECT_EQ(saved(), test::writtenSettings("Francais", "10001", true));
+    EXPECT_TRUE(modal.boxes.isEmpty());
 }
 
 TEST_F(SettingsWindowTest, ASaveThatFailsIsReportedAndTheWindowStillCloses)

@@ -83,6 +83,36 @@ class SavedGames(E2ETestCase):
         app.close()
         self.assertEqual(app.wait_exit(), 0)
 
+    def test_a_name_typed_without_extension_asks_before_replacing_that_game(self):
+        fr = self.fr
+        sandbox = self.sandbox()
+        sandbox.write_settings(level=101)
+        folder = os.path.join(sandbox.home, "parties")
+        other = "m\r11\r1\rune autre partie\r\n"
+        sandbox.write(os.path.join(folder, "partie.vqr"), other)
+        kept = os.path.join(folder, "partie.vqr")
+
+        app = sandbox.start()
+        self.halve(app, 1, 100, fr.intro(), judged=1)
+        for answer in ("No", "Yes"):
+            with self.subTest(answer):
+                app.pick(*fr.file_path("Save"))
+                dialog = app.window(fr.text("TitreSave"), ("dialog", "file chooser"))
+                dialog.choose_file(os.path.join(folder, "partie"))
+                question = app.window(fr.text("TitreSave"), ("alert",))
+                self.assertIn("partie.vqr", question.text())
+                question.answer(fr.qt(answer))
+                if answer == "No":
+                    dialog.answer(fr.qt("Cancel"))
+                    self.assertEqual(open(kept, newline="").read(), other)
+                else:
+                    wait_until(lambda: not dialog.showing(), "the save dialog to close")
+                    wait_until(lambda: open(kept, newline="").read() != other, "the game saved")
+                self.assertEqual(sorted(os.listdir(folder)), ["partie.vqr"])
+        self.assertEqual(app.boxes(), [])
+        app.close()
+        self.assertEqual(app.wait_exit(), 0)
+
     def test_a_game_named_on_the_command_line_is_opened_at_start(self):
         fr = self.fr
         sandbox = self.sandbox()

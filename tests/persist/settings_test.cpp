@@ -11,6 +11,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +80,27 @@ TEST_F(SettingsTest, AFileHeldByAnotherProcessGivesTheDefaultsAndIsNotReplacedBy
     EXPECT_EQ(settingsBytes(), own) << "the player's own settings stay";
 }
 
+// The defaults of a start that found the file held were never read from it: once the
+// file is free, they do not replace the player's values.
+TEST_F(SettingsTest, TheDefaultsOfAHeldFileDoNotReplaceItOnceFree)
+{
+    const QByteArray own = test::writtenSettings("English", "101", false);
+    writeSettings(own);
+    Settings settings;
+    {
+        test::HeldByChild child(config.settingsFile());
+        LoadSettings(settings, SpecialFolder(kConfigFolder));
+    }
+    expectSettings(settings, kDefaults);
+    SaveSettings(settings, SpecialFolder(kConfigFolder));
+    EXPECT_EQ(settingsBytes(), own);
+    settings.Level = 1001;
+    SaveSettings(settings, SpecialFolder(kConfigFolder));
+    EXPECT_EQ(settingsBytes(), test::writtenSettings("English", "1001", false))
+        << "what the run chose, over the values of the file";
+    EXPECT_TRUE(recorder.reports.isEmpty());
+}
+
 TEST_F(SettingsTest, AConfigurationFolderWithWildcardsInItsPathLoads)
 {
     const QString odd = config.path() + QStringLiteral("/what? *really*/");
@@ -130,6 +154,152 @@ TEST_F(SettingsTest, FilesThatCannotBeReadSayWhy)
     }
 }
 
+// Values never read are never written over the file's own: a start that could not
+// read the settings leaves them for the next start, whatever failed.
+TEST_F(SettingsTest, SettingsThatCouldNotBeReadAreNotWrittenOver)
+{
+    const QByteArray players = test::writtenSettings("English", "1001", false);
+    struct Case {
+        const char* name;
+        QByteArray content;
+        bool unreadable;   // for an ordinary user
+        int failure;       // at the load
+        // Written when the run chose a level (101): the file's language, when it has one,
+        // is kept; nothing at all when the file cannot be read even now. Until then the
+        // file stays as it was, but where it held values to mend.
+        std::optional<QByteArray> afterChange;
+    } cases[] = {
+        {"unreadable", players, true, err::kPermissionDenied, std::nullopt},
+        {"far larger than any settings file", players + QByteArray(2 * 1024 * 1024, '#'), false,
+         err::kPathFileAccess, std::nullopt},
+        {"empty", "", false, err::kTypeMismatch, test::writtenSettings("Francais", "101", false)},
+        {"garbage", test::patternedBytes(3000), false, err::kTypeMismatch,
+         test::writtenSettings("Francais", "101", false)},
+        {"another section", "[Vexa - Quarlo v1.0 - Config]\r\nLangue=English\r\nNiveau=1001\r\n",
+         false, err::kTypeMismatch, test::writtenSettings("Francais", "101", false)},
+        {"no UpdateAtStart", "[Vexa - Quarlo v2.0 - Config]\r\nLangue=English\r\nNiveau=1001\r\n",
+         false, err::kTypeMismatch, test::writtenSettings("English", "101", false)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSettings(c.content);
+        if (c.unreadable)
+            QFile::setPermissions(config.settingsFile(), QFile::WriteOwner);
+        {
+            std::optional<test::OrdinaryUserFiles> ordinaryUser;
+            if (c.unreadable)
+                ordinaryUser.emplace();
+            Settings settings;
+            EXPECT_EQ(failureOf([&] { LoadSettings(settings, SpecialFolder(kConfigFolder)); }),
+                      c.failure);
+            EXPECT_EQ(failureOf([&] { SaveSettings(settings, SpecialFolder(kConfigFolder)); }), 0);
+            settings.Level = 101;
+            const int failure =
+                failureOf([&] { SaveSettings(settings, SpecialFolder(kConfigFolder)); });
+            EXPECT_EQ(failure == 0, c.afterChange.has_value());
+        }
+        QFile::setPermissions(config.settingsFile(), QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(settingsBytes(), c.afterChange.value_or(c.content));
+        EXPECT_EQ(vexaFolder().size(), 1);
+    }
+    EXPECT_TRUE(recorder.reports.isEmpty()) << "the caller reports";
+}
+
+// What a value that failed left unread keeps the file's spelling; the failed value
+// itself is mended, so that the next start loads.
+TEST_F(SettingsTest, AFailedValueIsMendedAndTheValuesAfterItAreKept)
+{
+    writeSettings("[Vexa - Quarlo v2.0 - Config]\r\nLangue=English\r\nUpdateAtStart=yes\r\n"
+                  "Niveau= 1.50 \r\n");
+    Settings settings;
+    EXPECT_EQ(failureOf([&] { LoadSettings(settings, SpecialFolder(kConfigFolder)); }),
+              err::kTypeMismatch);
+    expectSettings(settings, {QStringLiteral("English"), 11, false});
+    SaveSettings(settings, SpecialFolder(kConfigFolder));
+    EXPECT_EQ(settingsBytes(), test::writtenSettings("English", "1.50", false));
+    Settings again;
+    LoadSettings(again, SpecialFolder(kConfigFolder));
+    expectSettings(again, {QStringLiteral("English"), 1.5, false});
+}
+
+TEST_F(SettingsTest, Utf16FilesWithAByteOrderMarkAreRead)
+{
+    const QString text = QStringLiteral(
+        "[Vexa - Quarlo v2.0 - Config]\r\nLangue=Fran\u00e7ais\r\nNiveau=1001\r\nUpdateAtStart=False\r\n");
+    for (auto encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        SCOPED_TRACE(encoding == QStringConverter::Utf16LE ? "little-endian" : "big-endian");
+        writeSettings(QStringEncoder(encoding, QStringConverter::Flag::WriteBom)(text));
+        Settings settings;
+        LoadSettings(settings, SpecialFolder(kConfigFolder));
+        expectSettings(settings, {QStringLiteral("Fran\u00e7ais"), 1001, false});
+    }
+}
+
+// Only a first run gets the desktop's language: a settings path that holds anything
+// at all is the player's, even when it cannot be read now.
+TEST_F(SettingsTest, TheDesktopsLanguageIsForAFirstRunOnly)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* language;
+    } cases[] = {
+        {"no file", [] {}, "Deutsch"},
+        {"held by another process", [this] { writeSettings(kDefaultFile); }, "Francais"},
+        {"a loop of links",
+         [this] { QFile::link(config.settingsFile(), config.settingsFile()); }, "Francais"},
+        {"a folder", [this] { QDir().mkpath(config.settingsFile()); }, "Francais"},
+        {"a link to nothing",
+         [this] { QFile::link(config.path() + QStringLiteral("/gone"), config.settingsFile()); },
+         "Francais"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(config.path() + QStringLiteral("/Vexa")).removeRecursively();
+        QDir().mkpath(config.path() + QStringLiteral("/Vexa"));
+        c.make();
+        std::optional<test::HeldByChild> holder;
+        if (QFileInfo(config.settingsFile()).isFile())
+            holder.emplace(config.settingsFile());
+        Settings settings;
+        LoadSettings(settings, SpecialFolder(kConfigFolder), [] { return QStringLiteral("Deutsch"); });
+        expectSettings(settings, {QString::fromLatin1(c.language), 11, true});
+    }
+    EXPECT_TRUE(recorder.reports.isEmpty());
+}
+
+// What is not a regular file, or a link to one, stays as it is at shut-down; a loop
+// fails as a missing path does, not as a broken device.
+TEST_F(SettingsTest, WhatIsNoRegularFileIsNotReplaced)
+{
+    QDir().mkpath(config.path() + QStringLiteral("/Vexa"));
+    ASSERT_TRUE(QFile::link(config.settingsFile() + QStringLiteral(".b"), config.settingsFile()));
+    ASSERT_TRUE(QFile::link(config.settingsFile(), config.settingsFile() + QStringLiteral(".b")));
+    Settings settings;
+    LoadSettings(settings, SpecialFolder(kConfigFolder));
+    expectSettings(settings, kDefaults);
+    EXPECT_EQ(failureOf([&] { SaveSettings(settings, SpecialFolder(kConfigFolder)); }),
+              err::kPathNotFound);
+    EXPECT_TRUE(QFileInfo(config.settingsFile()).isSymLink());
+    EXPECT_TRUE(QFileInfo(config.settingsFile() + QStringLiteral(".b")).isSymLink());
+}
+
+// The level is written in the C text whatever the locale: "1,5" would not read back.
+TEST_F(SettingsTest, AFractionalLevelIsWrittenInCTextUnderACommaLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    ASSERT_EQ(QLocale().toString(1.5), QStringLiteral("1,5")) << "a comma locale indeed";
+    SaveSettings({QStringLiteral("Francais"), 1.5, true}, SpecialFolder(kConfigFolder));
+    const QByteArray written = settingsBytes();
+    Settings settings;
+    const int failure = failureOf([&] { LoadSettings(settings, SpecialFolder(kConfigFolder)); });
+    QLocale::setDefault(before);
+    EXPECT_EQ(written, test::writtenSettings("Francais", "1.5", true));
+    EXPECT_EQ(failure, 0);
+    EXPECT_EQ(settings.Level, 1.5);
+}
+
 TEST_F(SettingsTest, AFolderThatMayNotBeCreatedSaysPermissionDenied)
 {
     QFile::setPermissions(config.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
@@ -151,7 +321,7 @@ TEST_F(SettingsTest, ValuesConvertStrictly)
         const char* langue;  // nullptr: no such line
         const char* update;
         const char* niveau;
-        Settings expected;   // afterwards; after a failure, unread fields hold the defaults
+        Settings expected;   // afterwards; after a failure: level 11, no update check
         int failure;
     } cases[] = {
         {"false", "English", "false", "5", {"English", 5, false}, 0},
@@ -173,9 +343,9 @@ TEST_F(SettingsTest, ValuesConvertStrictly)
         {"exponent without digits", "English", "True", "1e+", {"English", 11, true}, err::kTypeMismatch},
         {"two signs", "English", "True", "+-1", {"English", 11, true}, err::kTypeMismatch},
         {"other digits", "English", "True", "\xd9\xa1", {"English", 11, true}, err::kTypeMismatch},
-        {"yes", "English", "yes", "11", {"English", 11, true}, err::kTypeMismatch},
-        {"empty UpdateAtStart", "English", "", "11", {"English", 11, true}, err::kTypeMismatch},
-        {"no UpdateAtStart", "English", nullptr, "11", {"English", 11, true}, err::kTypeMismatch},
+        {"yes", "English", "yes", "11", {"English", 11, false}, err::kTypeMismatch},
+        {"empty UpdateAtStart", "English", "", "11", {"English", 11, false}, err::kTypeMismatch},
+        {"no UpdateAtStart", "English", nullptr, "11", {"English", 11, false}, err::kTypeMismatch},
         {"empty Niveau", "English", "True", "", {"English", 11, true}, err::kTypeMismatch},
         {"no Niveau", "English", "False", nullptr, {"English", 11, false}, err::kTypeMismatch},
         {"Niveau with text", "English", "True", "12abc", {"English", 11, true}, err::kTypeMismatch},

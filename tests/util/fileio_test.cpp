@@ -3,6 +3,7 @@
 #include "util/fileio.h"
 
 #include "failure/failure.h"
+#include "support/configfolder.h"
 #include "support/fixtures.h"
 #include "util/textcodec.h"
 
@@ -128,6 +129,50 @@ TEST_F(FileIoTest, AReplacementFollowsLinksToRegularFilesAndRefusesEverythingEls
     EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe is still a pipe";
     ASSERT_EQ(::stat("/dev/null", &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+// What the player made read-only, and a path that leads nowhere, stay as they were:
+// the folder would let a new file take their place, so the save must refuse itself.
+TEST_F(FileIoTest, ReadOnlyFilesAndPathsThatLeadNowhereAreNotReplaced)
+{
+    // Anyone may create files here, as the player in their own folders.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    test::writeFile(path("read-only"), "old");
+    QFile::setPermissions(path("read-only"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    ASSERT_TRUE(QFile::link(path("read-only"), path("to read-only")));
+    test::writeFile(path("others"), "old");
+    QFile::setPermissions(path("others"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    ASSERT_EQ(::chown(QFile::encodeName(path("others")).constData(), 1, 1), 0);
+    ASSERT_TRUE(QFile::link(path("loop b"), path("loop a")));
+    ASSERT_TRUE(QFile::link(path("loop a"), path("loop b")));
+    ASSERT_TRUE(QFile::link(path("self"), path("self")));
+    ASSERT_TRUE(QFile::link(path("read-only") + QStringLiteral("/x"), path("through a file")));
+    struct Case {
+        const char* name;
+        bool ordinaryUser;  // whose permissions count
+        int failure;
+    } cases[] = {
+        {"read-only", false, err::kPermissionDenied},
+        {"read-only", true, err::kPermissionDenied},
+        {"to read-only", false, err::kPermissionDenied},
+        {"others", true, err::kPermissionDenied},
+        {"loop a", false, err::kPathNotFound},
+        {"self", false, err::kPathNotFound},
+        {"through a file", false, err::kPathNotFound},
+    };
+    const QStringList before = entries();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.ordinaryUser ? " (ordinary user)" : ""));
+        std::optional<test::OrdinaryUserFiles> user;
+        if (c.ordinaryUser)
+            user.emplace();
+        EXPECT_EQ(failureOf([&] { writeFileAtomically(path(c.name), "new"); }), c.failure);
+    }
+    EXPECT_EQ(test::readFile(path("read-only")), QByteArray("old"));
+    EXPECT_EQ(test::readFile(path("others")), QByteArray("old"));
+    for (const char* link : {"to read-only", "loop a", "loop b", "self", "through a file"})
+        EXPECT_TRUE(QFileInfo(path(link)).isSymLink()) << link << " is still a link";
+    EXPECT_EQ(entries(), before) << "nothing created or left behind";
 }
 
 TEST_F(FileIoTest, ATemporaryFileThatAKilledSaveLeftIsRemovedAtTheNextSave)
