@@ -39,6 +39,7 @@ int run(int argc, char* argv[])
 #endif
 
     quarlo::installReportError(context.programFolder, context.filesFolder);
+    quarlo::holdReports();
     quarlo::QtModal modal;
     quarlo::installModal(&modal);
     quarlo::DesktopUrlOpener opener;
@@ -70,6 +71,7 @@ int run(int argc, char* argv[])
     window.adjustSize();
     window.move(window.screen()->availableGeometry().center() - window.rect().center());
     window.show();
+    quarlo::sendHeldReports();
     return QApplication::exec();
 }
 

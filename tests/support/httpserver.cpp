@@ -79,6 +79,20 @@ private:
         m_reply = m_server.replyFor(request.path);
         if (m_reply.silent)
             return;
+        if (!m_reply.notHttp.isEmpty()) {
+            m_socket->write(m_reply.notHttp);
+            m_socket->disconnectFromHost();
+            return;
+        }
+        if (m_reply.headerPadding != 0) {
+            const QByteArray head = statusAndHeaders();
+            const qsizetype lineEnd = head.indexOf("\r\n") + 2;
+            m_socket->write(head.left(lineEnd));
+            m_wire = head.mid(lineEnd) + wholeBody();
+            connect(m_socket, &QTcpSocket::bytesWritten, this, &Connection::writePadding);
+            writePadding();
+            return;
+        }
         if (m_reply.hangUp) {
             m_socket->disconnectFromHost();
             return;
@@ -134,6 +148,27 @@ private:
         QTimer::singleShot(m_reply.dripMs, this, &Connection::dripNextByte);
     }
 
+    // Header lines as fast as the client takes them, never more than a block queued.
+    void writePadding()
+    {
+        constexpr qint64 kBlock = 64 * 1024;
+        if (m_socket->state() != QAbstractSocket::ConnectedState || m_socket->bytesToWrite() > kBlock)
+            return;
+        const bool endless = m_reply.headerPadding < 0;
+        const qint64 left = endless ? kBlock : m_reply.headerPadding - m_padded;
+        if (left <= 0) {
+            disconnect(m_socket, &QTcpSocket::bytesWritten, this, &Connection::writePadding);
+            m_socket->write(m_wire);
+            m_socket->disconnectFromHost();
+            return;
+        }
+        // Whole lines of 1024 bytes: a finite padding ends up to a line beyond its size.
+        static const QByteArray line = "X-Padding: " + QByteArray(1011, 'p') + "\r\n";
+        const QByteArray block = line.repeated((std::min(left, kBlock) + line.size() - 1) / line.size());
+        m_padded += block.size();
+        m_socket->write(block);
+    }
+
     qsizetype nextPieceSize() const
     {
         qsizetype size = m_reply.body.size() - m_sent;
@@ -179,6 +214,7 @@ private:
     HttpReply m_reply;
     QByteArray m_wire;  // a dripping reply, whole
     qsizetype m_sent = 0;
+    qint64 m_padded = 0;
     int m_piece = 0;
 };
 

@@ -38,6 +38,9 @@ struct HttpReply {
     bool hangUp = false;  // read the request and close the connection without a byte
     int dripMs = 0;       // > 0: the whole reply, status line and headers included, one byte
                           // at a time with this pause between bytes
+    qint64 headerPadding = 0;  // header bytes added before the header's end; -1: the
+                               // header never ends (sent as fast as it is taken)
+    QByteArray notHttp;   // when set, these bytes are the whole answer, then the close
 
     static HttpReply ok(QByteArray body) { return withStatus(200, std::move(body)); }
     static HttpReply withStatus(int status, QByteArray body = {})
@@ -51,6 +54,20 @@ struct HttpReply {
     {
         HttpReply r;
         r.hangUp = true;
+        return r;
+    }
+    // A server of another protocol on the port: answers every request with `bytes`.
+    static HttpReply otherProtocol(QByteArray bytes)
+    {
+        HttpReply r;
+        r.notHttp = std::move(bytes);
+        return r;
+    }
+    // The status line, then `bytes` of header lines (-1: without end).
+    HttpReply withLongHeader(qint64 bytes) const
+    {
+        HttpReply r = *this;
+        r.headerPadding = bytes;
         return r;
     }
     static HttpReply never()
