@@ -69,7 +69,7 @@ void sendReport(const PendingError& error, short procedure)
         return;
     DownloadOptions options;
     options.maxBytes = kMaxReportReplyBytes;
-    options.sendOnce = true;
+    options.sendAtMostTwice = true;
     Download(reportUrl(*target, error, procedure),
              QDir(g_filesFolder).filePath(QStringLiteral("erreur.txt")), options);
 }
