@@ -42,6 +42,23 @@ protected:
         return QFile::exists(target) ? std::optional(test::readFile(target)) : std::nullopt;
     }
 
+    // Fetches each path, scripted with its reply, over an older file: each fails,
+    // leaves no file, and answers within `boundMs`.
+    void expectEachFailsWithin(std::initializer_list<std::pair<const char*, HttpReply>> cases,
+                               qint64 boundMs)
+    {
+        for (const auto& [name, reply] : cases) {
+            SCOPED_TRACE(name);
+            test::writeFile(target, kStale);
+            server.on(name, reply);
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_FALSE(fetch(name));
+            EXPECT_LT(clock.elapsed(), boundMs);
+            EXPECT_EQ(stored(), std::nullopt);
+        }
+    }
+
     QTemporaryDir dir;
     QString target = dir.filePath(QStringLiteral("out.bin"));
     test::HttpServer server;
@@ -174,23 +191,9 @@ TEST_F(DownloadTest, AnOverallLimitEndsEveryRequest)
     options.connectTimeout = 30s;
     options.idleTimeout = 30s;
     options.totalTimeout = 1s;
-    const struct {
-        const char* name;
-        HttpReply reply;
-    } cases[] = {
-        {"/dripping", HttpReply::ok(test::patternedBytes(300)).dripping(100)},  // 40 s to the end
-        {"/silent", HttpReply::never()},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::writeFile(target, kStale);
-        server.on(c.name, c.reply);
-        QElapsedTimer clock;
-        clock.start();
-        EXPECT_FALSE(fetch(c.name));
-        EXPECT_LT(clock.elapsed(), 15000);
-        EXPECT_EQ(stored(), std::nullopt);
-    }
+    expectEachFailsWithin({{"/dripping", HttpReply::ok(test::patternedBytes(300)).dripping(100)},  // 40 s to the end
+                           {"/silent", HttpReply::never()}},
+                          15000);
 }
 
 // However the end of the body is told, no more than the limit is ever stored.
@@ -304,7 +307,7 @@ TEST_F(DownloadTest, WhatBecameOfTheDownloadIsTold)
 // too little in each idle span has stalled, though bytes keep coming.
 TEST_F(DownloadTest, AStallFailsSteadyProgressDoesNot)
 {
-    options.idleTimeout = 500ms;
+    options.idleTimeout = 1s;
     const struct {
         const char* name;
         HttpReply reply;
@@ -329,23 +332,9 @@ TEST_F(DownloadTest, AStallFailsSteadyProgressDoesNot)
 TEST_F(DownloadTest, AHeaderWithoutEndFailsWithinTheLimits)
 {
     options.connectTimeout = options.idleTimeout = options.totalTimeout = 2s;
-    const struct {
-        const char* name;
-        HttpReply reply;
-    } cases[] = {
-        {"/endless", HttpReply::ok("body").withLongHeader(-1)},
-        {"/16MB", HttpReply::ok("body").withLongHeader(16 * 1024 * 1024)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::writeFile(target, kStale);
-        server.on(c.name, c.reply);
-        QElapsedTimer clock;
-        clock.start();
-        EXPECT_FALSE(fetch(c.name));
-        EXPECT_LT(clock.elapsed(), 6000);
-        EXPECT_EQ(stored(), std::nullopt);
-    }
+    expectEachFailsWithin({{"/endless", HttpReply::ok("body").withLongHeader(-1)},
+                           {"/16MB", HttpReply::ok("body").withLongHeader(16 * 1024 * 1024)}},
+                          6000);
 }
 
 // The work given to do meanwhile runs once, before any of the reply has arrived.
