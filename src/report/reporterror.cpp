@@ -69,7 +69,7 @@ void sendReport(const PendingError& error, short procedure)
         return;
     DownloadOptions options;
     options.maxBytes = kMaxReportReplyBytes;
-    options.sendAtMostTwice = true;
+    options.sendOnce = true;
     Download(reportUrl(*target, error, procedure),
              QDir(g_filesFolder).filePath(QStringLiteral("erreur.txt")), options);
 }

@@ -45,10 +45,9 @@ struct DownloadOptions {
     // (a chunked reply may carry a Content-Length that says nothing true).
     qint64 maxBytes = std::numeric_limits<qint32>::max();
     // For a request that should reach the server once (a report): Qt's client sends a
-    // GET again, unasked, when a connection fails under it, up to three times; with
-    // this set a second sending ends the request as a failure, so the server sees it
-    // at most twice.
-    bool sendAtMostTwice = false;
+    // GET again, unasked, when a connection fails before a reply it can read, up to
+    // three times. With this set it cannot, and such a failure fails the request.
+    bool sendOnce = false;
     // Called after each chunk of the body is written, with its size (at most 2048).
     std::function<void(qsizetype)> onChunk;
     // Runs once, as soon as the request is under way, before the wait for its reply:

@@ -4,6 +4,7 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
@@ -103,6 +104,17 @@ bool isStatusError(QNetworkReply::NetworkError error)
     }
 }
 
+class UnrewindableEmptyBody final : public QIODevice {
+public:
+    UnrewindableEmptyBody() { open(QIODevice::ReadOnly); }
+    bool reset() override { return false; }
+    qint64 size() const override { return 0; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
+
 // One transfer, through its redirects, into the target file, driven by a local event loop.
 class Transfer {
 public:
@@ -190,18 +202,23 @@ void Transfer::request(const QUrl& url)
     m_replyEnded = false;
     QNetworkRequest request = makeRequest(url);
     // Qt repeats on its own only the methods it knows to be safe to repeat.
-    m_reply.reset(m_options.sendAtMostTwice ? m_manager.sendCustomRequest(request, "GET")
-                                            : m_manager.get(request));
+    if (m_options.sendOnce) {
+        // Qt sends a request again only after rewinding its body: an empty body that
+        // refuses to rewind keeps it from repeating this one.
+        request.setHeader(QNetworkRequest::ContentLengthHeader, 0);
+        auto* body = new UnrewindableEmptyBody;
+        m_reply.reset(m_manager.sendCustomRequest(request, "GET", body));
+        body->setParent(m_reply.get());
+    } else {
+        m_reply.reset(m_manager.get(request));
+    }
     QNetworkReply& reply = *m_reply;
     reply.setReadBufferSize(kReplyBufferSize);
     const auto connecting = [this] { m_timer.start(m_options.connectTimeout); };
     QObject::connect(&reply, &QNetworkReply::socketStartedConnecting, &m_loop, connecting);
     QObject::connect(&reply, &QNetworkReply::requestSent, &m_loop, [this] {
         m_timer.start(m_options.idleTimeout);
-        // Qt sends again only after a failure it keeps to itself; before it can try
-        // a third time, the request ends.
-        if (++m_sendings > 1 && m_options.sendAtMostTwice)
-            fail();
+        ++m_sendings;
     });
     QObject::connect(&reply, &QNetworkReply::metaDataChanged, &m_loop, [this] { checkHeaders(); });
     QObject::connect(&reply, &QNetworkReply::readyRead, &m_loop, [this] {

@@ -66,6 +66,7 @@ TEST_F(ReportSendTest, YesSendsTheWholeReportAndKeepsTheReply)
         const QList<test::HttpRequest> requests = server.requests();
         ASSERT_EQ(requests.size(), before + 1);
         const test::HttpRequest& sent = requests.last();
+        EXPECT_EQ(sent.method, "GET");
         EXPECT_EQ(sent.path, "/bug.php");
         EXPECT_EQ(sent.header("user-agent"), "Kavatune");
         const QList<std::pair<QString, QString>> expected{
@@ -146,14 +147,13 @@ TEST_F(ReportSendTest, TheServerDecodesEachValueOnce)
 }
 
 // Qt's client sends a GET again, unasked, when what comes back is no HTTP reply; a
-// report still reaches such a server at most twice (README).
-TEST_F(ReportSendTest, AServerOfAnotherProtocolGetsTheReportAtMostTwice)
+// report still reaches such a server once (README).
+TEST_F(ReportSendTest, AServerOfAnotherProtocolGetsTheReportOnce)
 {
     server.on("/bug.php", HttpReply::otherProtocol("SSH-2.0-OpenSSH_9.2p1\r\n"));
     test::writeFile(erreur(), "older reply");
     report(proc::Command1_Click, Failure(err::kOverflow), box::kAnswerYes);
-    EXPECT_GE(server.count("/bug.php"), 1);
-    EXPECT_LE(server.count("/bug.php"), 2);
+    EXPECT_EQ(server.count("/bug.php"), 1);
     EXPECT_FALSE(QFile::exists(erreur()));
 }
 

@@ -233,9 +233,9 @@ TEST_F(DownloadTest, AConnectionClosedUnansweredMayBeAskedAgain)
 }
 
 // A server of another protocol on the port answers with bytes that are no HTTP reply,
-// and Qt sends a GET again on its own, up to three times: a request that should go
-// once reaches the server at most twice.
-TEST_F(DownloadTest, ARequestToGoOnceReachesAnotherProtocolAtMostTwice)
+// or a server closes at once, and Qt sends a GET again on its own, up to three times:
+// a request that should go once reaches the server once.
+TEST_F(DownloadTest, ARequestToGoOnceReachesTheServerOnce)
 {
     const struct {
         const char* name;
@@ -244,17 +244,21 @@ TEST_F(DownloadTest, ARequestToGoOnceReachesAnotherProtocolAtMostTwice)
         {"/ssh", HttpReply::otherProtocol("SSH-2.0-OpenSSH_9.2p1\r\n")},
         {"/smtp", HttpReply::otherProtocol("220 mail ESMTP\r\n500 what?\r\n")},
         {"/binary", HttpReply::otherProtocol(QByteArray("\x16\x03\x01\x00\x02\x02\x28", 7))},
+        {"/hung-up", HttpReply::hungUp()},
     };
-    options.sendAtMostTwice = true;
+    options.sendOnce = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::writeFile(target, kStale);
         server.on(c.name, c.reply);
         EXPECT_FALSE(fetch(c.name));
         EXPECT_EQ(stored(), std::nullopt);
-        EXPECT_GE(server.count(c.name), 1);
-        EXPECT_LE(server.count(c.name), 2);
+        EXPECT_EQ(server.count(c.name), 1);
     }
+    server.on("/page", HttpReply::ok("the page"));
+    EXPECT_TRUE(fetch("/page"));
+    EXPECT_EQ(stored(), "the page");
+    EXPECT_EQ(server.requests().last().method, "GET");
 }
 
 // Whatever failed, the caller learns which: the line, this machine's disk, or the
