@@ -11,6 +11,14 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <QHash>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <memory>
@@ -115,12 +123,55 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 };
 
+// The sockets open in this process: descriptor and what /proc says of it.
+QHash<int, QByteArray> openSockets()
+{
+    QHash<int, QByteArray> sockets;
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (dir == nullptr)
+        return sockets;
+    while (const dirent* entry = ::readdir(dir)) {
+        char link[64] = {};
+        const QByteArray path = QByteArray("/proc/self/fd/") + entry->d_name;
+        const ssize_t size = ::readlink(path.constData(), link, sizeof link - 1);
+        if (size > 0 && QByteArrayView(link, size).startsWith("socket:"))
+            sockets.insert(std::atoi(entry->d_name), QByteArray(link, size));
+    }
+    ::closedir(dir);
+    return sockets;
+}
+
+quint16 peerPort(int fd)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 0;
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return 0;
+}
+
+// Qt's network thread reads a reply's header to its end without looking up: while a
+// server sends an endless one, it takes no order to stop and its memory grows. Ends
+// the connections to `port` opened since `before` for it: it then sees the end.
+void cutConnections(const QHash<int, QByteArray>& before, quint16 port)
+{
+    for (const auto& [fd, socket] : openSockets().asKeyValueRange()) {
+        if (before.value(fd) != socket && peerPort(fd) == port)
+            ::shutdown(fd, SHUT_RDWR);
+    }
+}
+
 // One transfer, through its redirects, into the target file, driven by a local event loop.
 class Transfer {
 public:
     Transfer(QNetworkAccessManager& manager, const QString& path, const DownloadOptions& options);
     // Runs until the reply after the last redirect ends; true when its whole body was written.
     bool run(const QUrl& url);
+    const QUrl& url() const { return m_url; }
     // Whether it ended with a request sent and the reply's header not all there.
     bool endedMidHeader() const
     {
@@ -391,18 +442,23 @@ bool download(const QString& url, const QString& path, const DownloadOptions& op
 {
     auto manager = std::make_unique<QNetworkAccessManager>();
     manager->setProxyFactory(new SystemProxies);
+    const QHash<int, QByteArray> socketsBefore = openSockets();
     bool answer = false;
     bool midHeader = false;
+    QUrl last;
     {
         Transfer transfer(*manager, path, options);
         answer = transfer.run(QUrl(url));
         midHeader = transfer.endedMidHeader();
+        last = transfer.url();
     }
-    // Qt's network thread reads a header to its end without looking up: a server that
-    // sends a long or endless one keeps it busy, and the manager's destructor would
-    // wait 5 s for it. Such a manager is left to its thread; the next request gets
-    // a fresh one.
+    // A long or endless header keeps Qt's network thread busy (see cutConnections),
+    // and the manager's destructor would wait 5 s for it. Such a manager is left to
+    // its thread, which ends the reply once it sees the connection's end; the next
+    // request gets a fresh one.
     if (midHeader) {
+        const bool secure = last.scheme() == QLatin1String("https");
+        cutConnections(socketsBefore, quint16(last.port(secure ? 443 : 80)));
         static std::vector<std::unique_ptr<QNetworkAccessManager>> left;
         left.push_back(std::move(manager));
     }

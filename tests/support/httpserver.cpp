@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "support/httpserver.h"
 
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QMutexLocker>
 #include <QTcpServer>
@@ -62,9 +63,12 @@ public:
         : QObject(parent), m_socket(socket), m_server(server)
     {
         socket->setParent(this);
+        m_server.connectionOpened();
         connect(socket, &QTcpSocket::readyRead, this, &Connection::readRequest);
         connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     }
+
+    ~Connection() override { m_server.connectionClosed(); }
 
 private:
     void readRequest()
@@ -301,6 +305,30 @@ void HttpServer::record(const HttpRequest& request)
 {
     const QMutexLocker lock(&m_mutex);
     m_requests.append(request);
+}
+
+void HttpServer::connectionOpened()
+{
+    const QMutexLocker lock(&m_mutex);
+    ++m_connections;
+}
+
+void HttpServer::connectionClosed()
+{
+    const QMutexLocker lock(&m_mutex);
+    --m_connections;
+    m_connectionClosed.wakeAll();
+}
+
+bool HttpServer::waitUntilNoConnection(int ms) const
+{
+    QDeadlineTimer deadline(ms);
+    QMutexLocker lock(&m_mutex);
+    while (m_connections > 0) {
+        if (!m_connectionClosed.wait(&m_mutex, deadline))
+            return m_connections == 0;
+    }
+    return true;
 }
 
 QList<HttpRequest> HttpServer::requests() const

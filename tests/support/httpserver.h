@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <QWaitCondition>
 
 #include <map>
 #include <memory>
@@ -161,16 +162,23 @@ public:
     QList<HttpRequest> requests() const;
     // How many requests for `path` (without query) arrived.
     int count(const QByteArray& path) const;
+    // Waits until no connection is open (the clients closed theirs, or the replies
+    // ended); false when some still are after `ms`.
+    bool waitUntilNoConnection(int ms) const;
 
     // Used by the server's thread.
     HttpReply replyFor(const QByteArray& path) const;
     void record(const HttpRequest& request);
+    void connectionOpened();
+    void connectionClosed();
 
 private:
     class Worker;
     mutable QMutex m_mutex;
     std::map<QByteArray, HttpReply> m_replies;
     QList<HttpRequest> m_requests;
+    int m_connections = 0;
+    mutable QWaitCondition m_connectionClosed;
     std::unique_ptr<QThread> m_thread;
     Worker* m_worker = nullptr;  // lives on m_thread
     quint16 m_port = 0;

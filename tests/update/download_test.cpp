@@ -339,6 +339,9 @@ TEST_F(DownloadTest, AHeaderWithoutEndFailsWithinTheLimits)
     expectEachFailsWithin({{"/endless", HttpReply::ok("body").withLongHeader(-1)},
                            {"/16MB", HttpReply::ok("body").withLongHeader(16 * 1024 * 1024)}},
                           6000);
+    // Once given up, no more of such a header is taken in: the connection ends (Qt's
+    // network thread once went on reading it, and growing, as long as it came).
+    EXPECT_TRUE(server.waitUntilNoConnection(20000));
 }
 
 // The work given to do meanwhile runs once, before any of the reply has arrived.
