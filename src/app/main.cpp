@@ -46,6 +46,7 @@ int run(int argc, char* argv[])
 #endif
 
     quarlo::installReportError(context.programFolder, context.filesFolder);
+    quarlo::holdReports();
     quarlo::QtModal modal;
     quarlo::installModal(&modal);
     quarlo::DesktopUrlOpener opener;
@@ -77,6 +78,7 @@ int run(int argc, char* argv[])
     window.adjustSize();
     window.move(window.screen()->availableGeometry().center() - window.rect().center());
     window.show();
+    quarlo::sendHeldReports();
     return QApplication::exec();
 }
 

@@ -10,6 +10,8 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QList>
+#include <QTimer>
 
 #include <utility>
 
@@ -21,6 +23,10 @@ const QString kCrLf = QStringLiteral("\r\n");
 // Where Report.cfg lies and where the reply goes; set once at start.
 QString g_programFolder;
 QString g_filesFolder;
+
+// While set, reports answered Yes wait in g_held (see holdReports).
+bool g_holding = false;
+QList<std::pair<PendingError, short>> g_held;
 
 // Set while a report is being made, until its box is answered.
 bool g_making = false;
@@ -63,6 +69,7 @@ void sendReport(const PendingError& error, short procedure)
         return;
     DownloadOptions options;
     options.maxBytes = kMaxReportReplyBytes;
+    options.sendOnce = true;
     Download(reportUrl(*target, error, procedure),
              QDir(g_filesFolder).filePath(QStringLiteral("erreur.txt")), options);
 }
@@ -98,8 +105,24 @@ void ReportError(short procedure)
         const Making making;
         answer = askToSend(error, procedure);
     }
-    if (answer == box::kAnswerYes)
+    if (answer != box::kAnswerYes)
+        return;
+    if (g_holding)
+        g_held.append({error, procedure});
+    else
         sendReport(error, procedure);
+}
+
+void holdReports()
+{
+    g_holding = true;
+}
+
+void sendHeldReports()
+{
+    g_holding = false;
+    for (const auto& [error, procedure] : std::exchange(g_held, {}))
+        QTimer::singleShot(0, [error, procedure] { sendReport(error, procedure); });
 }
 
 void setReportFolders(const QString& programFolder, const QString& filesFolder)

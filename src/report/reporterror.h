@@ -33,6 +33,13 @@ inline constexpr qint64 kMaxReportReplyBytes = 1024 * 1024;
 // is kept in erreur.txt in `filesFolder` (the program folder when it can be written).
 void setReportFolders(const QString& programFolder, const QString& filesFolder);
 
+// From holdReports to sendHeldReports, a report answered Yes is kept instead of sent,
+// so that start-up never waits on the maker's server: the window shows first, and
+// the reports go from the event loop, as any report waits while the game goes on.
+// Kept reports are lost when the program ends before sendHeldReports.
+void holdReports();
+void sendHeldReports();
+
 // Makes ReportError the trap's reporter, sending reports as setReportFolders says.
 void installReportError(const QString& programFolder, const QString& filesFolder);
 

@@ -85,6 +85,8 @@ bool Download(const QString& url, const QString& path)
 
 bool Download(const QString& url, const QString& path, const DownloadOptions& options)
 {
+    if (options.outcome != nullptr)
+        *options.outcome = DownloadOutcome{};
     const DownloadFunction function = downloadFunction();
     const bool answer = function != nullptr && function(url, path, options);
     if (!answer)

@@ -12,7 +12,7 @@ namespace quarlo::http {
 bool download(const QString& url, const QString& path, const DownloadOptions& options);
 
 // The name the module exports download under; the number changes with DownloadOptions.
-inline constexpr char kModuleEntry[] = "quarlo_http_download_v1";
+inline constexpr char kModuleEntry[] = "quarlo_http_download_v2";
 inline constexpr char kModuleFileName[] = "quarlo-http.so";
 
 }  // namespace quarlo::http

@@ -13,6 +13,7 @@
 #include <QFile>
 
 #include <filesystem>
+#include <system_error>
 
 
 namespace quarlo {
@@ -39,8 +40,25 @@ bool newerPublished(const QString& folder, const QString& filesFolder,
     const Version local = parseVersion(localVersionText(ReadWholeFile(localFile)));
 
     const QString tmp = filesFolder + QStringLiteral("/ver.tmp");
-    if (!Download(config.versionUrl, tmp, checkOptions(whileWaiting)) || FileLocked(tmp))
+    DownloadOutcome outcome;
+    DownloadOptions options = checkOptions(whileWaiting);
+    options.outcome = &outcome;
+    if (!Download(config.versionUrl, tmp, options)) {
+        // The line or the server failing is no news for the player; this machine's
+        // disk failing is.
+        if (outcome.kind == DownloadOutcome::Kind::Disk)
+            throw std::filesystem::filesystem_error(
+                "cannot write", QFile::encodeName(tmp).toStdString(),
+                std::error_code(outcome.systemError, std::generic_category()));
         return false;
+    }
+    if (FileLocked(tmp))
+        return false;
+    // An error page is no version file, whatever its last line says.
+    if (outcome.errorPage()) {
+        std::filesystem::remove(QFile::encodeName(tmp).toStdString());
+        return false;
+    }
     const std::optional<QString> published = remoteVersionTextOf(tmp);
     const Version remote = published ? parseVersion(*published) : local;
     if (FileLocked(tmp))

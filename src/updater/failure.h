@@ -16,6 +16,7 @@ public:
         Busy,         // another updater runs beside this program
         Config,       // Update.cfg or the installed version cannot be read
         Network,      // a download failed or was cut
+        Server,       // the server answered a file with an error status
         NotNewer,     // the published version is not above the installed one
         Signature,    // the archive is not signed by the maker's key
         Unsafe,       // an entry would land outside the new folder

@@ -4,6 +4,7 @@
 
 #include "platform/programlauncher.h"
 #include "update/download.h"
+#include "update/updateavailable.h"
 #include "update/versionfiles.h"
 #include "updater/failure.h"
 #include "updater/folders.h"
@@ -11,6 +12,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QUrl>
+
+#include <cstring>
 
 namespace quarlo::updater {
 namespace {
@@ -40,7 +43,8 @@ void SelfUpdate::checkCancel() const
         throw UpdateFailure(Kind::Cancelled);
 }
 
-void SelfUpdate::download(const QString& url, const QString& path, bool showProgress)
+void SelfUpdate::download(const QString& url, const QString& path, bool showProgress,
+                          qint64 limit)
 {
     qint64 total = 0;
     qint64 done = 0;
@@ -48,19 +52,21 @@ void SelfUpdate::download(const QString& url, const QString& path, bool showProg
     DownloadOptions options;
     options.onLength = [&](qint64 length) {
         total = length;
-        tooBig = length > m_options.maxDownloadBytes;
+        tooBig = length > limit;
         if (showProgress)
             emit progress(0, total);
     };
     options.onChunk = [&](qsizetype size) {
         done += size;
-        tooBig = tooBig || done > m_options.maxDownloadBytes;
+        tooBig = tooBig || done > limit;
         if (showProgress && (done == total || done % (256 * 1024) < size))
             emit progress(done, total);
         if (m_options.checkpoint && showProgress && done == size)
             m_options.checkpoint("downloading");
     };
     options.cancelled = [&] { return m_cancelled || tooBig; };
+    DownloadOutcome outcome;
+    options.outcome = &outcome;
     bool ok = false;
     try {
         ok = Download(url, path, options);
@@ -70,6 +76,14 @@ void SelfUpdate::download(const QString& url, const QString& path, bool showProg
     checkCancel();
     if (tooBig)
         throw UpdateFailure(Kind::TooBig);
+    // An error page is stored like any reply: it is no file of the release.
+    if (outcome.errorPage()) {
+        QFile::remove(path);
+        throw UpdateFailure(Kind::Server, QString::number(outcome.status),
+                            QUrl(url).fileName());
+    }
+    if (!ok && outcome.kind == DownloadOutcome::Kind::Disk)
+        throw UpdateFailure(Kind::Disk, QString::fromLocal8Bit(std::strerror(outcome.systemError)));
     if (!ok)
         throw UpdateFailure(Kind::Network);
 }
@@ -82,14 +96,11 @@ void SelfUpdate::run()
     const WorkFolder work(folders);
 
     const QString versionFile = work.path() + QStringLiteral("/ver.tmp");
-    download(installed.config.versionUrl, versionFile, false);
+    download(installed.config.versionUrl, versionFile, false, kMaxVersionFileBytes);
     std::optional<QString> published;
     Version remote;
     try {
-        QFile file(versionFile);
-        if (!file.open(QIODevice::ReadOnly))
-            throw UpdateFailure(Kind::Network);
-        published = remoteVersionText(file.read(64 * 1024));
+        published = remoteVersionTextOf(versionFile);
         remote = published ? parseVersion(*published) : installed.version;
     } catch (const UpdateFailure&) {
         throw;
@@ -104,8 +115,10 @@ void SelfUpdate::run()
     const QUrl base(installed.config.versionUrl);
     const QString archive = work.path() + u'/' + archiveName(version);
     const QString signature = work.path() + u'/' + signatureName(version);
-    download(base.resolved(QUrl(archiveName(version))).toString(), archive, true);
-    download(base.resolved(QUrl(signatureName(version))).toString(), signature, false);
+    download(base.resolved(QUrl(archiveName(version))).toString(), archive, true,
+             m_options.maxDownloadBytes);
+    download(base.resolved(QUrl(signatureName(version))).toString(), signature, false,
+             m_options.maxDownloadBytes);
 
     // Nothing downloaded is looked into before its signature is known to be good.
     emit stepChanged(Step::Verifying, version);

@@ -51,7 +51,8 @@ signals:
     void progress(qint64 done, qint64 total);
 
 private:
-    void download(const QString& url, const QString& path, bool showProgress);
+    // At most `limit` bytes; a larger file is TooBig.
+    void download(const QString& url, const QString& path, bool showProgress, qint64 limit);
     void checkCancel() const;
 
     Options m_options;

@@ -30,6 +30,7 @@ const QHash<QString, QString>& english()
         {QStringLiteral("ErrOccupe"), QStringLiteral("Another update of Quarlo is already running.")},
         {QStringLiteral("ErrConfig"), QStringLiteral("The update settings cannot be read (%1).")},
         {QStringLiteral("ErrReseau"), QStringLiteral("The download failed: the server cannot be reached or stopped sending.")},
+        {QStringLiteral("ErrServeur"), QStringLiteral("The server did not give %2: it answered with error %1.")},
         {QStringLiteral("ErrPasPlusRecent"), QStringLiteral("The published version %1 is not newer than the installed version %2.")},
         {QStringLiteral("ErrSignature"), QStringLiteral("The downloaded update is not signed by Vexa: it may have been altered.")},
         {QStringLiteral("ErrDangereux"), QStringLiteral("The downloaded update holds a file that would land outside the game's folder: %1")},
@@ -100,6 +101,7 @@ QString UpdaterTexts::failure(const UpdateFailure& failure) const
     case Kind::Busy: message = text("ErrOccupe"); break;
     case Kind::Config: message = text("ErrConfig", d); break;
     case Kind::Network: message = text("ErrReseau"); break;
+    case Kind::Server: message = text("ErrServeur", d, failure.detail2()); break;
     case Kind::NotNewer: message = text("ErrPasPlusRecent", d, failure.detail2()); break;
     case Kind::Signature: message = text("ErrSignature"); break;
     case Kind::Unsafe: message = text("ErrDangereux", d); break;

@@ -26,9 +26,17 @@ class Drip:
         self.interval = interval
 
 
+class LongHeader:
+    """A route that answers a status line, then `size` bytes of header lines (None:
+    without end, until the client or the server stops), then an empty body."""
+
+    def __init__(self, size=None):
+        self.size = size
+
+
 class LocalServer:
     """`routes` maps a path ("/ver.txt") to the body (bytes or str) of a 200 answer, to
-    a (status, body) pair, or to a Hold or Drip; any other path gets 404. Use it in a
+    a (status, body) pair, or to a Hold, Drip or LongHeader; any other path gets 404. Use it in a
     `with` block."""
 
     def __init__(self, routes=None):
@@ -80,6 +88,18 @@ class LocalServer:
                     return
                 handler.wfile.write(wire[i:i + 1])
                 handler.wfile.flush()
+            return
+        if isinstance(route, LongHeader):
+            line = b"X-Padding: " + b"p" * 1011 + b"\r\n"
+            sent = 0
+            try:
+                handler.wfile.write(b"HTTP/1.1 200 OK\r\n")
+                while (route.size is None or sent < route.size) and not self._stopping.is_set():
+                    handler.wfile.write(line * 64)
+                    sent += len(line) * 64
+                handler.wfile.write(b"Content-Length: 0\r\n\r\n")
+            except OSError:
+                pass  # the client gave up
             return
         status, body = route if isinstance(route, tuple) else (200, route)
         if route is None:

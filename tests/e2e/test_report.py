@@ -87,6 +87,31 @@ class ErrorReport(E2ETestCase):
         self.assertEqual(app.wait_exit(), 0)
 
 
+class ReportAtStartUp(E2ETestCase):
+    def test_a_report_answered_yes_at_start_up_does_not_hold_the_window_back(self):
+        """A saved game named on the command line that is gone is reported before the
+        window shows. Answered Yes, with a server that never answers, the window shows
+        all the same, and the report goes from there."""
+        fr = self.fr
+        sandbox = self.sandbox()
+        sandbox.write_settings()
+        server = self.http_server({"/bug.php": Hold()})
+        sandbox.point_reports_at(server.url("bug.php"))
+        gone = os.path.join(sandbox.home, "partie disparue.vqr")
+
+        app = sandbox.start(gone, wait_main=False)
+        box = app.box(fr.text("MsgErreur") + " [BUG]")
+        self.assertIn("ID : 18", box.text().split("\n"))
+        box.answer(fr.qt("Yes"))
+        main = app.main_window()
+        server.wait_request("/bug.php")
+        app.xdotool("windowfocus", app.x_window(main.title))
+        self.assertEqual(app.boxes(), [])
+        self.assertIsNone(app.guess("0"))  # the game plays while the report waits
+        app.close()
+        self.assertEqual(app.wait_exit(), 0, app.output())
+
+
 class ReportWaiting(E2ETestCase):
     def test_closing_and_quitting_while_a_report_waits(self):
         fr = self.fr

@@ -4,7 +4,7 @@
 version: No opens the game as usual, Yes hands over to the updater (a stand-in that
 notes it was started) and ends the program before its window shows, leaving the
 settings file as it was. A server that never answers or drips its reply keeps the
-window back a few seconds at most, and SIGTERM during the check ends the program
+window back a few seconds at most (so does one whose header never ends), and SIGTERM during the check ends the program
 cleanly."""
 
 import os
@@ -12,7 +12,7 @@ import time
 
 from desktop import wait_until
 from e2e_case import E2ETestCase
-from httpstub import Drip, Hold
+from httpstub import Drip, Hold, LongHeader
 
 NEWER = "ver=2.0.0.2;notes=https://www.vexa.example/quarlo/\r\n"
 
@@ -62,7 +62,10 @@ class UpdateOffer(E2ETestCase):
         self.assertEqual(open(sandbox.settings_file, "rb").read(), settings_before)
 
     def test_a_silent_or_dripping_server_holds_the_window_a_few_seconds_at_most(self):
-        for what, route in [("silent", Hold()), ("a byte a second", Drip(NEWER, 1.0))]:
+        routes = [("silent", Hold()), ("a byte a second", Drip(NEWER, 1.0)),
+                  ("a header without end", LongHeader()),
+                  ("a 16 MB header", LongHeader(16 * 1024 * 1024))]
+        for what, route in routes:
             with self.subTest(what):
                 sandbox = self.sandbox()
                 sandbox.write_settings(update_at_start=True)

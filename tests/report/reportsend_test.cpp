@@ -8,10 +8,12 @@
 #include "support/httpserver.h"
 #include "support/scriptedmodal.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QStringList>
-#include <QtGlobal>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,7 @@ TEST_F(ReportSendTest, YesSendsTheWholeReportAndKeepsTheReply)
         const QList<test::HttpRequest> requests = server.requests();
         ASSERT_EQ(requests.size(), before + 1);
         const test::HttpRequest& sent = requests.last();
+        EXPECT_EQ(sent.method, "GET");
         EXPECT_EQ(sent.path, "/bug.php");
         EXPECT_EQ(sent.header("user-agent"), "Kavatune");
         const QList<std::pair<QString, QString>> expected{
@@ -146,6 +149,43 @@ TEST_F(ReportSendTest, TheServerDecodesEachValueOnce)
         EXPECT_EQ(requests.last().queryItems(), c.before + sent) << requests.last().target.toStdString();
         EXPECT_EQ(test::readFile(erreur()), "ok");
     }
+}
+
+// Qt's client sends a GET again, unasked, when what comes back is no HTTP reply; a
+// report still reaches such a server once (README).
+TEST_F(ReportSendTest, AServerOfAnotherProtocolGetsTheReportOnce)
+{
+    server.on("/bug.php", HttpReply::otherProtocol("SSH-2.0-OpenSSH_9.2p1\r\n"));
+    test::writeFile(erreur(), "older reply");
+    report(proc::Command1_Click, Failure(err::kOverflow), box::kAnswerYes);
+    EXPECT_EQ(server.count("/bug.php"), 1);
+    EXPECT_FALSE(QFile::exists(erreur()));
+}
+
+// At start-up a report answered Yes waits until the window shows (the program says
+// when): the start never waits on the maker's server. Then it is sent as any other,
+// from the event loop.
+TEST_F(ReportSendTest, AReportHeldAtStartUpIsSentOnceReleased)
+{
+    holdReports();
+    report(proc::OpenGame, Failure(err::kFileNotFound), box::kAnswerYes);
+    report(proc::main_Load, Failure(err::kPathNotFound), box::kAnswerNo);
+    EXPECT_EQ(modal.boxes.size(), 2);
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    sendHeldReports();
+    EXPECT_TRUE(server.requests().isEmpty()) << "sent from the event loop, not from the caller";
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);  // queued after the held report
+    loop.exec();
+    const QList<test::HttpRequest> sent = server.requests();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent[0].queryItems().value(2).second.contains(QStringLiteral("ID : 18")));
+    EXPECT_EQ(test::readFile(erreur()), "Merci pour le rapport.");
+
+    // Released, reports go at once again.
+    report(proc::Command1_Click, Failure(err::kOverflow), box::kAnswerYes);
+    EXPECT_EQ(server.count("/bug.php"), 2);
 }
 
 // The reply is never read by the program: a huge one is not kept.

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "support/httpserver.h"
 
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QMutexLocker>
 #include <QTcpServer>
@@ -62,9 +63,12 @@ public:
         : QObject(parent), m_socket(socket), m_server(server)
     {
         socket->setParent(this);
+        m_server.connectionOpened();
         connect(socket, &QTcpSocket::readyRead, this, &Connection::readRequest);
         connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     }
+
+    ~Connection() override { m_server.connectionClosed(); }
 
 private:
     void readRequest()
@@ -79,6 +83,20 @@ private:
         m_reply = m_server.replyFor(request.path);
         if (m_reply.silent)
             return;
+        if (!m_reply.notHttp.isEmpty()) {
+            m_socket->write(m_reply.notHttp);
+            m_socket->disconnectFromHost();
+            return;
+        }
+        if (m_reply.headerPadding != 0) {
+            const QByteArray head = statusAndHeaders();
+            const qsizetype lineEnd = head.indexOf("\r\n") + 2;
+            m_socket->write(head.left(lineEnd));
+            m_wire = head.mid(lineEnd) + wholeBody();
+            connect(m_socket, &QTcpSocket::bytesWritten, this, &Connection::writePadding);
+            writePadding();
+            return;
+        }
         if (m_reply.hangUp) {
             m_socket->disconnectFromHost();
             return;
@@ -134,6 +152,27 @@ private:
         QTimer::singleShot(m_reply.dripMs, this, &Connection::dripNextByte);
     }
 
+    // Header lines as fast as the client takes them, never more than a block queued.
+    void writePadding()
+    {
+        constexpr qint64 kBlock = 64 * 1024;
+        if (m_socket->state() != QAbstractSocket::ConnectedState || m_socket->bytesToWrite() > kBlock)
+            return;
+        const bool endless = m_reply.headerPadding < 0;
+        const qint64 left = endless ? kBlock : m_reply.headerPadding - m_padded;
+        if (left <= 0) {
+            disconnect(m_socket, &QTcpSocket::bytesWritten, this, &Connection::writePadding);
+            m_socket->write(m_wire);
+            m_socket->disconnectFromHost();
+            return;
+        }
+        // Whole lines of 1024 bytes: a finite padding ends up to a line beyond its size.
+        static const QByteArray line = "X-Padding: " + QByteArray(1011, 'p') + "\r\n";
+        const QByteArray block = line.repeated((std::min(left, kBlock) + line.size() - 1) / line.size());
+        m_padded += block.size();
+        m_socket->write(block);
+    }
+
     qsizetype nextPieceSize() const
     {
         qsizetype size = m_reply.body.size() - m_sent;
@@ -179,6 +218,7 @@ private:
     HttpReply m_reply;
     QByteArray m_wire;  // a dripping reply, whole
     qsizetype m_sent = 0;
+    qint64 m_padded = 0;
     int m_piece = 0;
 };
 
@@ -265,6 +305,30 @@ void HttpServer::record(const HttpRequest& request)
 {
     const QMutexLocker lock(&m_mutex);
     m_requests.append(request);
+}
+
+void HttpServer::connectionOpened()
+{
+    const QMutexLocker lock(&m_mutex);
+    ++m_connections;
+}
+
+void HttpServer::connectionClosed()
+{
+    const QMutexLocker lock(&m_mutex);
+    --m_connections;
+    m_connectionClosed.wakeAll();
+}
+
+bool HttpServer::waitUntilNoConnection(int ms) const
+{
+    QDeadlineTimer deadline(ms);
+    QMutexLocker lock(&m_mutex);
+    while (m_connections > 0) {
+        if (!m_connectionClosed.wait(&m_mutex, deadline))
+            return m_connections == 0;
+    }
+    return true;
 }
 
 QList<HttpRequest> HttpServer::requests() const

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <QWaitCondition>
 
 #include <map>
 #include <memory>
@@ -38,6 +39,9 @@ struct HttpReply {
     bool hangUp = false;  // read the request and close the connection without a byte
     int dripMs = 0;       // > 0: the whole reply, status line and headers included, one byte
                           // at a time with this pause between bytes
+    qint64 headerPadding = 0;  // header bytes added before the header's end; -1: the
+                               // header never ends (sent as fast as it is taken)
+    QByteArray notHttp;   // when set, these bytes are the whole answer, then the close
 
     static HttpReply ok(QByteArray body) { return withStatus(200, std::move(body)); }
     static HttpReply withStatus(int status, QByteArray body = {})
@@ -51,6 +55,20 @@ struct HttpReply {
     {
         HttpReply r;
         r.hangUp = true;
+        return r;
+    }
+    // A server of another protocol on the port: answers every request with `bytes`.
+    static HttpReply otherProtocol(QByteArray bytes)
+    {
+        HttpReply r;
+        r.notHttp = std::move(bytes);
+        return r;
+    }
+    // The status line, then `bytes` of header lines (-1: without end).
+    HttpReply withLongHeader(qint64 bytes) const
+    {
+        HttpReply r = *this;
+        r.headerPadding = bytes;
         return r;
     }
     static HttpReply never()
@@ -144,16 +162,23 @@ public:
     QList<HttpRequest> requests() const;
     // How many requests for `path` (without query) arrived.
     int count(const QByteArray& path) const;
+    // Waits until no connection is open (the clients closed theirs, or the replies
+    // ended); false when some still are after `ms`.
+    bool waitUntilNoConnection(int ms) const;
 
     // Used by the server's thread.
     HttpReply replyFor(const QByteArray& path) const;
     void record(const HttpRequest& request);
+    void connectionOpened();
+    void connectionClosed();
 
 private:
     class Worker;
     mutable QMutex m_mutex;
     std::map<QByteArray, HttpReply> m_replies;
     QList<HttpRequest> m_requests;
+    int m_connections = 0;
+    mutable QWaitCondition m_connectionClosed;
     std::unique_ptr<QThread> m_thread;
     Worker* m_worker = nullptr;  // lives on m_thread
     quint16 m_port = 0;

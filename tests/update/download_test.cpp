@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 
@@ -32,6 +33,7 @@ protected:
         options.connectTimeout = 5s;
         options.idleTimeout = 2s;
         options.onChunk = [this](qsizetype size) { chunks.append(size); };
+        options.outcome = &outcome;
     }
 
     bool fetch(const QByteArray& path) { return Download(server.url(QString::fromLatin1(path)), target, options); }
@@ -40,10 +42,28 @@ protected:
         return QFile::exists(target) ? std::optional(test::readFile(target)) : std::nullopt;
     }
 
+    // Fetches each path, scripted with its reply, over an older file: each fails,
+    // leaves no file, and answers within `boundMs`.
+    void expectEachFailsWithin(std::initializer_list<std::pair<const char*, HttpReply>> cases,
+                               qint64 boundMs)
+    {
+        for (const auto& [name, reply] : cases) {
+            SCOPED_TRACE(name);
+            test::writeFile(target, kStale);
+            server.on(name, reply);
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_FALSE(fetch(name));
+            EXPECT_LT(clock.elapsed(), boundMs);
+            EXPECT_EQ(stored(), std::nullopt);
+        }
+    }
+
     QTemporaryDir dir;
     QString target = dir.filePath(QStringLiteral("out.bin"));
     test::HttpServer server;
     DownloadOptions options;
+    DownloadOutcome outcome;
     QList<qsizetype> chunks;
 };
 
@@ -75,6 +95,10 @@ TEST_F(DownloadTest, OutcomeFollowsTheReply)
          HttpReply::ok("abc").framed(Framing::ContentLength, "4294967296"), false, false, {}},
         {"connection dropped mid-body", HttpReply::ok(body).inPieces({700}).droppedAfter(2100), true,
          false, {}},
+        {"dropped after the header", HttpReply::ok(body).droppedAfter(0), true, false, {}},
+        {"dropped one byte short, at once", HttpReply::ok(body).droppedAfter(4999), true, false, {}},
+        {"dropped at a chunk's end", HttpReply::ok(body).inPieces({2048}, 0).droppedAfter(4096),
+         false, false, {}},
         {"server never answers", HttpReply::never(), true, false, {}},
         {"longer older file is cut to the body", HttpReply::ok("new body"), true, true, "new body"},
     };
@@ -167,23 +191,9 @@ TEST_F(DownloadTest, AnOverallLimitEndsEveryRequest)
     options.connectTimeout = 30s;
     options.idleTimeout = 30s;
     options.totalTimeout = 1s;
-    const struct {
-        const char* name;
-        HttpReply reply;
-    } cases[] = {
-        {"/dripping", HttpReply::ok(test::patternedBytes(300)).dripping(100)},  // 40 s to the end
-        {"/silent", HttpReply::never()},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::writeFile(target, kStale);
-        server.on(c.name, c.reply);
-        QElapsedTimer clock;
-        clock.start();
-        EXPECT_FALSE(fetch(c.name));
-        EXPECT_LT(clock.elapsed(), 15000);
-        EXPECT_EQ(stored(), std::nullopt);
-    }
+    expectEachFailsWithin({{"/dripping", HttpReply::ok(test::patternedBytes(300)).dripping(100)},  // 40 s to the end
+                           {"/silent", HttpReply::never()}},
+                          15000);
 }
 
 // However the end of the body is told, no more than the limit is ever stored.
@@ -220,6 +230,118 @@ TEST_F(DownloadTest, AConnectionClosedUnansweredMayBeAskedAgain)
     EXPECT_FALSE(fetch("/hung-up"));
     EXPECT_GE(server.count("/hung-up"), 1);
     EXPECT_LE(server.count("/hung-up"), 4);
+}
+
+// A server of another protocol on the port answers with bytes that are no HTTP reply,
+// or a server closes at once, and Qt sends a GET again on its own, up to three times:
+// a request that should go once reaches the server once.
+TEST_F(DownloadTest, ARequestToGoOnceReachesTheServerOnce)
+{
+    const struct {
+        const char* name;
+        HttpReply reply;
+    } cases[] = {
+        {"/ssh", HttpReply::otherProtocol("SSH-2.0-OpenSSH_9.2p1\r\n")},
+        {"/smtp", HttpReply::otherProtocol("220 mail ESMTP\r\n500 what?\r\n")},
+        {"/binary", HttpReply::otherProtocol(QByteArray("\x16\x03\x01\x00\x02\x02\x28", 7))},
+        {"/hung-up", HttpReply::hungUp()},
+    };
+    options.sendOnce = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeFile(target, kStale);
+        server.on(c.name, c.reply);
+        EXPECT_FALSE(fetch(c.name));
+        EXPECT_EQ(stored(), std::nullopt);
+        EXPECT_EQ(server.count(c.name), 1);
+    }
+    server.on("/page", HttpReply::ok("the page"));
+    EXPECT_TRUE(fetch("/page"));
+    EXPECT_EQ(stored(), "the page");
+    EXPECT_EQ(server.requests().last().method, "GET");
+}
+
+// Whatever failed, the caller learns which: the line, this machine's disk, or the
+// server's status; an error page that is stored still says its status.
+TEST_F(DownloadTest, WhatBecameOfTheDownloadIsTold)
+{
+    using Kind = DownloadOutcome::Kind;
+    const QByteArray body = test::patternedBytes(100 * 1024);
+    server.on("/page", HttpReply::ok(body));
+    server.on("/error-page", HttpReply::withStatus(500, "<html>oops</html>"));
+    server.on("/gone", HttpReply::withStatus(404, "<html>gone</html>"));
+    server.on("/cut", HttpReply::ok(body).droppedAfter(70000));
+    server.on("/moved", HttpReply::redirect(302, "/gone"));
+    const QString full = dir.filePath(QStringLiteral("full"));  // a disk with no room left
+    QFile::link(QStringLiteral("/dev/full"), full);
+    const test::ClosedPort closed;
+    const struct {
+        const char* name;
+        QString url;
+        QString path;
+        Kind kind;
+        int status;
+        int systemError;
+    } cases[] = {
+        {"done", server.url(QStringLiteral("/page")), target, Kind::Done, 200, 0},
+        {"error page stored", server.url(QStringLiteral("/error-page")), target, Kind::Done, 500, 0},
+        {"refused by its status", server.url(QStringLiteral("/gone")), target, Kind::Status, 404, 0},
+        {"refused after a redirect", server.url(QStringLiteral("/moved")), target, Kind::Status, 404, 0},
+        {"cut short", server.url(QStringLiteral("/cut")), target, Kind::Network, 200, 0},
+        {"no server", QStringLiteral("http://127.0.0.1:%1/x").arg(closed.number()), target,
+         Kind::Network, 0, 0},
+        {"disk full", server.url(QStringLiteral("/page")), full, Kind::Disk, 200, ENOSPC},
+        {"no such folder", server.url(QStringLiteral("/page")), dir.filePath(QStringLiteral("no/f")),
+         Kind::Disk, 200, ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.path == full && !QFileInfo(full).isSymLink())
+            QFile::link(QStringLiteral("/dev/full"), full);
+        EXPECT_EQ(Download(c.url, c.path, options), c.kind == Kind::Done);
+        EXPECT_EQ(outcome.kind, c.kind);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.errorPage(), c.status >= 400);
+        EXPECT_EQ(outcome.systemError, c.systemError);
+    }
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/dev/full")));
+}
+
+// A slow line that keeps sending goes on however long it takes; a server that sends
+// too little in each idle span has stalled, though bytes keep coming.
+TEST_F(DownloadTest, AStallFailsSteadyProgressDoesNot)
+{
+    options.idleTimeout = 1s;
+    const struct {
+        const char* name;
+        HttpReply reply;
+        bool answer;
+    } cases[] = {
+        {"/steady", HttpReply::ok(test::patternedBytes(96 * 1024)).inPieces({4096}, 50), true},
+        {"/trickle", HttpReply::ok(test::patternedBytes(800)).inPieces({4}, 50), false},
+        {"/stops", HttpReply::ok(test::patternedBytes(9000)).inPieces({4096}, 0).droppedAfter(8192)
+                       .withHeader("X-Then", "nothing"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.on(c.name, c.reply);
+        EXPECT_EQ(fetch(c.name), c.answer);
+        EXPECT_EQ(stored().has_value(), c.answer);
+    }
+}
+
+// A header that never ends, or ends after megabytes, is no reply: it fails when the
+// limits the caller set say, not seconds later (Qt's network thread, busy reading such
+// a header, once held the answer up for another 5 s).
+TEST_F(DownloadTest, AHeaderWithoutEndFailsWithinTheLimits)
+{
+    options.connectTimeout = options.idleTimeout = options.totalTimeout = 2s;
+    expectEachFailsWithin({{"/endless", HttpReply::ok("body").withLongHeader(-1)},
+                           {"/16MB", HttpReply::ok("body").withLongHeader(16 * 1024 * 1024)}},
+                          6000);
+    // Once given up, no more of such a header is taken in: the connection ends (Qt's
+    // network thread once went on reading it, and growing, as long as it came).
+    EXPECT_TRUE(server.waitUntilNoConnection(20000));
 }
 
 // The work given to do meanwhile runs once, before any of the reply has arrived.

@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -157,6 +158,37 @@ TEST_F(UpdateAvailableTest, FilesHeldByAnotherProcessStopTheCheckQuietly)
     EXPECT_EQ(server.count("/latest.txt"), 1);
     EXPECT_EQ(test::readFile(file("ver.tmp")), QByteArray("ver=2.0.6\r\n"));
     EXPECT_TRUE(recorder.reports.isEmpty());
+}
+
+// What went wrong is told for what it is: an error page is no version file, even one
+// whose last line reads like a version (a failed download, nothing reported); a disk
+// that cannot take ver.tmp is this machine's failure, and reported as such.
+TEST_F(UpdateAvailableTest, AnErrorPageOrAFullDiskIsToldForWhatItIs)
+{
+    QTemporaryDir files;
+    const QString full = files.filePath(QStringLiteral("ver.tmp"));
+    const struct {
+        const char* name;
+        HttpReply reply;
+        bool diskFull;
+        QStringList reports;
+    } cases[] = {
+        {"500 page", HttpReply::withStatus(500, "<html><body>Oops</body></html>"), false, {}},
+        {"503 page ending like a version", HttpReply::withStatus(503, "busy\r\nver=9.9.9\r\n"),
+         false, {}},
+        {"disk full", HttpReply::ok("ver=2.0.6\r\n"), true, {QStringLiteral("61/32")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.reports.clear();
+        server.on("/latest.txt", c.reply);
+        if (c.diskFull)
+            QFile::link(QStringLiteral("/dev/full"), full);
+        EXPECT_FALSE(UpdateAvailable(dir.path(), files.path()));
+        EXPECT_EQ(recorder.reports, c.reports);
+        EXPECT_FALSE(QFileInfo::exists(full) || QFileInfo(full).isSymLink());
+    }
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/dev/full")));
 }
 
 // At start-up the window waits for the check: whatever the server does, the check

@@ -159,10 +159,29 @@ TEST_F(SelfUpdateTest, EveryFailureLeavesTheOldProgramAndSaysWhy)
          [&](SelfUpdateTest& t) {
              t.server.on("/quarlo/quarlo-2.0.2.tar.xz.sig", HttpReply::withStatus(404));
          },
-         Kind::Network},
+         Kind::Server},
         {"no version file published",
          [&](SelfUpdateTest& t) { t.server.on("/quarlo/latest.txt", HttpReply::withStatus(404)); },
-         Kind::Network},
+         Kind::Server},
+        // An error page is stored like any reply; it is none of the release's files.
+        {"an error page for the version file",
+         [&](SelfUpdateTest& t) {
+             t.server.on("/quarlo/latest.txt",
+                         HttpReply::withStatus(500, "<html><body>Oops</body></html>"));
+         },
+         Kind::Server},
+        {"an error page for the signature",
+         [&](SelfUpdateTest& t) {
+             t.server.on("/quarlo/quarlo-2.0.2.tar.xz.sig",
+                         HttpReply::withStatus(503, "<html>busy</html>"));
+         },
+         Kind::Server},
+        {"a version file beyond the game's limit",
+         [&](SelfUpdateTest& t) {
+             t.server.on("/quarlo/latest.txt",
+                         HttpReply::ok(QByteArray("x\r\n").repeated(600 * 1024) + "ver=2.0.2\r\n"));
+         },
+         Kind::TooBig},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -173,6 +192,16 @@ TEST_F(SelfUpdateTest, EveryFailureLeavesTheOldProgramAndSaysWhy)
         EXPECT_EQ(beside(), QStringList{"game"});
         EXPECT_TRUE(launcher.started.isEmpty());
     }
+}
+
+// The updater reads the published version file as the game does (the whole file,
+// its last line): what the game offered is what the updater installs.
+TEST_F(SelfUpdateTest, ALongVersionFileIsReadWhole)
+{
+    const QByteArray notes = QByteArray("; release notes, line after line\r\n").repeated(3000);
+    server.on("/quarlo/latest.txt", HttpReply::ok(notes + "ver=2.0.2;notes\r\n"));
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(installedVersion(), "ver=2.0.2\r\n");
 }
 
 TEST_F(SelfUpdateTest, AnArchiveAboveTheDownloadLimitIsNotFetchedWhole)

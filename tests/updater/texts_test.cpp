@@ -63,6 +63,8 @@ TEST(UpdaterTexts, FailuresSayWhyAndWhetherTheGameChanged)
         {UpdateFailure(Kind::Unsafe, "../%2"),
          "The downloaded update holds a file that would land outside the game's folder: ../%2"
              + unchanged},
+        {UpdateFailure(Kind::Server, "503", "quarlo-2.0.2.tar.xz.sig"),
+         "The server did not give quarlo-2.0.2.tar.xz.sig: it answered with error 503." + unchanged},
         {UpdateFailure(Kind::Start, "2.0.2"),
          "Version 2.0.2 is installed, but it could not be started. Please start Quarlo again."},
     };
