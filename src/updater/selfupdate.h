@@ -52,6 +52,7 @@ signals:
 
 private:
     void download(const QString& url, const QString& path, bool showProgress);
+    void flush(const QString& folder);
     void checkCancel() const;
 
     Options m_options;
