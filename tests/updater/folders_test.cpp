@@ -383,13 +383,22 @@ private:
     bool m_mounted = false;
 };
 
-TEST(WorkFolder, AFileSystemWithoutExchangeIsRefusedBeforeAnythingIsFetched)
-{
+// The game 2.0.1 installed on such a card.
+class OnExfat : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!card.mounted())
+            GTEST_SKIP() << "cannot mount exFAT through FUSE here (needs root, exfat-fuse)";
+        Install::writeProgram(folders.program, "2.0.1");
+    }
+
     ExfatMount card;
-    if (!card.mounted())
-        GTEST_SKIP() << "cannot mount exFAT through FUSE here (needs root, exfat-fuse)";
-    const UpdateFolders folders(card.path() + "/game");
-    Install::writeProgram(folders.program, "2.0.1");
+    const UpdateFolders folders{card.path() + "/game"};
+};
+
+TEST_F(OnExfat, AnUpdateIsRefusedBeforeAnythingIsFetched)
+{
     try {
         const updater::WorkFolder work(folders);
         FAIL() << "would swap with two renames";
@@ -400,13 +409,8 @@ TEST(WorkFolder, AFileSystemWithoutExchangeIsRefusedBeforeAnythingIsFetched)
               QStringList{"game"});
 }
 
-TEST(FinishInterruptedUpdate, EndsWhereRemovedOpenFilesComeBackAsHiddenCopies)
+TEST_F(OnExfat, TheCleanUpEndsWhereRemovedOpenFilesComeBackAsHiddenCopies)
 {
-    ExfatMount card;
-    if (!card.mounted())
-        GTEST_SKIP() << "cannot mount exFAT through FUSE here (needs root, exfat-fuse)";
-    const UpdateFolders folders(card.path() + "/game");
-    Install::writeProgram(folders.program, "2.0.1");
     Install::writeProgram(folders.staged(), "2.0.2");
     {
         // Another process still runs a file of the old program.
