@@ -77,13 +77,18 @@ bool removeAt(int parent, const char* name, int depth)
     // Listed whole first, then removed: entries that appear meanwhile wait for the
     // next clean-up.
     std::vector<std::string> names;
-    if (DIR* listing = ::fdopendir(::dup(fd))) {
-        while (const dirent* entry = ::readdir(listing)) {
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                names.emplace_back(entry->d_name);
-        }
-        ::closedir(listing);
+    const int copy = ::dup(fd);  // closedir() closes it
+    DIR* listing = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (!listing) {
+        if (copy >= 0)
+            ::close(copy);
+        return false;
     }
+    while (const dirent* entry = ::readdir(listing)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(listing);
     bool removed = true;
     for (const std::string& entry : names)
         removed = removeAt(fd, entry.c_str(), depth + 1) && removed;
@@ -186,7 +191,9 @@ WorkFolder::WorkFolder(const UpdateFolders& folders) : m_path(folders.work)
         // one left something that cannot be removed, which only the player can mend.
         bool held = false;
         lockFolder(m_path, &held);
-        if (held)
+        // Gone meanwhile: the other updater has just ended; this one may try again.
+        std::error_code ec;
+        if (held || !fs::exists(fs::symlink_status(native(m_path), ec)))
             throw UpdateFailure(UpdateFailure::Kind::Busy);
         throw UpdateFailure(UpdateFailure::Kind::Stale, QDir::toNativeSeparators(m_path));
     }
