@@ -160,6 +160,20 @@ class Release(Folder):
                 if not accepted:
                     self.assertEqual(listing(out), [])
 
+    def test_a_game_that_says_another_version_is_not_released(self):
+        cases = {"2.0.3": True, "2.0.3.0": True, "2.0.03": True, "2.0.0.3": False, "2.0.4": False,
+                 "": False}
+        for said, accepted in cases.items():
+            with self.subTest(said):
+                folder = self.program_folder("program-" + said)
+                with open(os.path.join(folder, "quarlo"), "w") as f:
+                    f.write("#!/bin/sh\necho 'Quarlo {}'\n".format(said) if said else "#!/bin/sh\nexit 1\n")
+                out = self.path("out-" + said)
+                result = self.release(folder, out)
+                self.assertEqual(result.returncode == 0, accepted, result.stderr)
+                if not accepted:
+                    self.assertEqual(listing(out), [])
+
     def test_the_archive_does_not_depend_on_the_makers_umask(self):
         archives = []
         for umask in (0o022, 0o077, 0o002):
