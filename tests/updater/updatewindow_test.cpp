@@ -105,8 +105,14 @@ TEST_F(UpdateWindowTest, OnceTheNewGameIsStartedTheWindowLetsTheProgramEnd)
     const UpdaterTexts texts(languageFile);
     SelfUpdate update(options);
     UpdateWindow window(update, texts);
+    QList<bool> cancelFromTheSwapOn;
+    QObject::connect(&update, &SelfUpdate::stepChanged, &window, [&](SelfUpdate::Step step) {
+        if (step >= SelfUpdate::Step::Installing)
+            cancelFromTheSwapOn << button(window)->isEnabled();
+    });
     window.show();
     ASSERT_TRUE(window.runUpdate());
+    EXPECT_EQ(cancelFromTheSwapOn, (QList<bool>{false, false})) << "greyed once it no longer counts";
     EXPECT_EQ(launcher.started, QStringList{options.programFolder + "/quarlo"});
     EXPECT_TRUE(window.close()) << "a window that refuses to close keeps the updater running";
 }
