@@ -276,7 +276,8 @@ private:
                 throw UpdateFailure(Kind::Unsafe, text(name));
             failDisk(errno);
         }
-        qint64 fileEnd = 0;
+        // A sparse file's size is its header's: its last hole has no block to say so.
+        qint64 fileEnd = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
         for (;;) {
             const void* block = nullptr;
             size_t size = 0;
@@ -298,7 +299,6 @@ private:
                 checkCancel();
             }
         }
-        // A sparse file's hole at its end.
         if (::ftruncate(file.get(), fileEnd) != 0)
             failDisk(errno);
         const mode_t mode = (archive_entry_perm(entry) & 0755) | S_IRUSR | S_IWUSR;

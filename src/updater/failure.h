@@ -14,6 +14,9 @@ class UpdateFailure : public std::runtime_error {
 public:
     enum class Kind {
         Busy,         // another updater runs beside this program
+        Stale,        // an earlier update left a work folder that cannot be removed
+        NoKey,        // this updater was built without the maker's key
+        NoExchange,   // the file system cannot exchange two folders at once
         Config,       // Update.cfg or the installed version cannot be read
         Network,      // a download failed or was cut
         Server,       // the server answered a file with an error status

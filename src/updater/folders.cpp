@@ -7,13 +7,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -35,14 +39,62 @@ QString systemError(int error)
 }
 
 // Opens a folder, never through a symbolic link, and takes its lock without
-// waiting. None (-1) when it cannot: another holds it, or the folder does not open.
-Descriptor lockFolder(const QString& path)
+// waiting. None (-1) when it cannot: another holds it (`*held` true), or the folder
+// does not open.
+Descriptor lockFolder(const QString& path, bool* held = nullptr)
 {
     Descriptor fd(::open(QFile::encodeName(path).constData(),
                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+    if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (held)
+            *held = fd.get() >= 0 && errno == EWOULDBLOCK;
         return Descriptor();
+    }
     return fd;
+}
+
+// Deeper than any release; stops a loop of bind mounts or the like.
+constexpr int kMaxDepth = 64;
+
+bool removeAt(int parent, const char* name, int depth)
+{
+    struct stat info {};
+    if (::fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(info.st_mode))
+        return ::unlinkat(parent, name, 0) == 0 || errno == ENOENT;
+    if (depth > kMaxDepth)
+        return false;
+    // A folder of ours that we made read-only (an old program folder) loses its
+    // entries only once writable again.
+    const bool ours = info.st_uid == ::geteuid();
+    if (ours && (info.st_mode & S_IRWXU) != S_IRWXU)
+        ::fchmodat(parent, name, (info.st_mode & 07777) | S_IRWXU, 0);
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const Descriptor folder(fd);
+    // Listed whole first, then removed: entries that appear meanwhile wait for the
+    // next clean-up.
+    std::vector<std::string> names;
+    const int copy = ::dup(fd);  // closedir() closes it
+    DIR* listing = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (!listing) {
+        if (copy >= 0)
+            ::close(copy);
+        return false;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(listing);
+    bool removed = true;
+    for (const std::string& entry : names)
+        removed = removeAt(fd, entry.c_str(), depth + 1) && removed;
+    if (!removed)
+        return false;
+    return ::unlinkat(parent, name, AT_REMOVEDIR) == 0 || errno == ENOENT;
 }
 
 QByteArray readSmallFile(const QString& path)
@@ -87,11 +139,45 @@ void finishInterruptedUpdate(const QString& programFolder) noexcept
         if (!fs::exists(fs::symlink_status(native(folders.program), ec))
             && fs::is_directory(fs::symlink_status(native(folders.parked()), ec)))
             fs::rename(native(folders.parked()), native(folders.program), ec);
-        fs::remove_all(native(folders.work), ec);
+        removeTree(folders.work);
     } catch (...) {
         // Cleaning up is a courtesy: the program in place works whatever happens here.
     }
 }
+
+bool removeTree(const QString& path) noexcept
+{
+    const QFileInfo info(path);
+    const Descriptor parent(::open(QFile::encodeName(info.path()).constData(),
+                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return parent.get() >= 0
+        && removeAt(parent.get(), QFile::encodeName(info.fileName()).constData(), 0);
+}
+
+namespace {
+
+// Whether the folder's file system can exchange two folders in one step, tried on
+// two empty folders in `work`. Without it a swap would leave, for an instant, no
+// program folder at all, and nothing to repair it if the updater died right then.
+void checkExchange(const QString& work)
+{
+    const QByteArray a = QFile::encodeName(work + QStringLiteral("/probe-a"));
+    const QByteArray b = QFile::encodeName(work + QStringLiteral("/probe-b"));
+    if (::mkdir(a.constData(), 0700) != 0 || ::mkdir(b.constData(), 0700) != 0)
+        throw UpdateFailure(UpdateFailure::Kind::Disk, systemError(errno));
+    const int exchanged
+        = ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE);
+    const int error = errno;
+    ::rmdir(a.constData());
+    ::rmdir(b.constData());
+    if (exchanged == 0)
+        return;
+    if (error == EINVAL || error == ENOSYS || error == ENOTSUP)
+        throw UpdateFailure(UpdateFailure::Kind::NoExchange, systemError(error));
+    throw UpdateFailure(UpdateFailure::Kind::Disk, systemError(error));
+}
+
+}  // namespace
 
 WorkFolder::WorkFolder(const UpdateFolders& folders) : m_path(folders.work)
 {
@@ -99,21 +185,34 @@ WorkFolder::WorkFolder(const UpdateFolders& folders) : m_path(folders.work)
     const QByteArray path = QFile::encodeName(m_path);
     if (::mkdir(path.constData(), 0700) != 0) {
         const int error = errno;
-        if (error == EEXIST)
+        if (error != EEXIST)
+            throw UpdateFailure(UpdateFailure::Kind::Disk, systemError(error));
+        // Still there after the clean-up: either an updater holds it, or an earlier
+        // one left something that cannot be removed, which only the player can mend.
+        bool held = false;
+        lockFolder(m_path, &held);
+        // Gone meanwhile: the other updater has just ended; this one may try again.
+        std::error_code ec;
+        if (held || !fs::exists(fs::symlink_status(native(m_path), ec)))
             throw UpdateFailure(UpdateFailure::Kind::Busy);
-        throw UpdateFailure(UpdateFailure::Kind::Disk, systemError(error));
+        throw UpdateFailure(UpdateFailure::Kind::Stale, QDir::toNativeSeparators(m_path));
     }
     m_lock = lockFolder(m_path);
     if (m_lock.get() < 0) {
         // A game starting in this very instant took it for a leftover; let it be.
         throw UpdateFailure(UpdateFailure::Kind::Busy);
     }
+    try {
+        checkExchange(m_path);
+    } catch (...) {
+        removeTree(m_path);
+        throw;
+    }
 }
 
 WorkFolder::~WorkFolder()
 {
-    std::error_code ec;
-    fs::remove_all(native(m_path), ec);
+    removeTree(m_path);
 }  // the lock goes after the folder
 
 InstalledVersion installedVersion(const QString& folder)
@@ -133,13 +232,71 @@ InstalledVersion installedVersion(const QString& folder)
     return installed;
 }
 
+namespace {
+
+bool isExecutableFile(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode)
+        && (info.st_mode & S_IXUSR) != 0;
+}
+
+bool isOrdinaryFile(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+QStringList languageFiles(const QString& folder)
+{
+    QStringList found;
+    for (const QString& name : QDir(folder + u'/' + kLanguageFolder)
+                                   .entryList({QStringLiteral("*.lng")}, QDir::Files | QDir::Hidden)) {
+        if (isOrdinaryFile(folder + u'/' + kLanguageFolder + u'/' + name))
+            found << name;
+    }
+    return found;
+}
+
+// What the game says of its version: "Quarlo 2.0.2" on its first line.
+bool gameAnswersVersion(const QString& folder, const Version& expected)
+{
+    QProcess game;
+    game.setWorkingDirectory(folder);
+    game.setProcessChannelMode(QProcess::SeparateChannels);
+    game.setStandardInputFile(QProcess::nullDevice());
+    game.start(folder + u'/' + kGameFile, {QStringLiteral("--version")});
+    // A game that hangs before answering is no working game either.
+    if (!game.waitForFinished(60000)) {
+        game.kill();
+        game.waitForFinished();
+        return false;
+    }
+    if (game.exitStatus() != QProcess::NormalExit || game.exitCode() != 0)
+        return false;
+    const QByteArray firstLine = game.readAllStandardOutput().split('\n').value(0).trimmed();
+    const QByteArray prefix = "Quarlo ";
+    if (!firstLine.startsWith(prefix))
+        return false;
+    try {
+        return compareVersions(parseVersion(QString::fromLatin1(firstLine.mid(prefix.size()))),
+                               expected)
+            == 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
 void checkRunnable(const QString& folder, const Version& expected)
 {
-    struct stat game {};
-    const QByteArray gamePath = QFile::encodeName(folder + u'/' + kGameFile);
-    if (::lstat(gamePath.constData(), &game) != 0 || !S_ISREG(game.st_mode)
-        || (game.st_mode & S_IXUSR) == 0)
+    if (!isExecutableFile(folder + u'/' + kGameFile))
         throw UpdateFailure(UpdateFailure::Kind::NotRunnable, kGameFile);
+    if (!isExecutableFile(folder + u'/' + kUpdaterFile))
+        throw UpdateFailure(UpdateFailure::Kind::NotRunnable, kUpdaterFile);
+    if (languageFiles(folder).isEmpty())
+        throw UpdateFailure(UpdateFailure::Kind::NotRunnable, kLanguageFolder);
     InstalledVersion found;
     try {
         found = installedVersion(folder);
@@ -149,6 +306,30 @@ void checkRunnable(const QString& folder, const Version& expected)
     }
     if (compareVersions(found.version, expected) != 0)
         throw UpdateFailure(UpdateFailure::Kind::NotRunnable, found.config.localVersionFile);
+    if (!gameAnswersVersion(folder, expected))
+        throw UpdateFailure(UpdateFailure::Kind::NotRunnable, kGameFile + QStringLiteral(" --version"));
+}
+
+void carryOverPlayersFiles(const QString& program, const QString& staged)
+{
+    QStringList names;
+    for (const QString& name : languageFiles(program))
+        names << kLanguageFolder + u'/' + name;
+    names << QDir(program).entryList({QStringLiteral("*.vqr"), QStringLiteral("erreur.txt")},
+                                     QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        const QString from = program + u'/' + name;
+        const QString to = staged + u'/' + name;
+        // The release's own file wins; only ordinary files, never through a link.
+        if (!isOrdinaryFile(from) || fs::exists(fs::symlink_status(native(to))))
+            continue;
+        if (!QFileInfo(QFileInfo(to).path()).isDir() && !QDir().mkpath(QFileInfo(to).path()))
+            throw UpdateFailure(UpdateFailure::Kind::Disk, to);
+        std::error_code ec;
+        fs::copy_file(native(from), native(to), fs::copy_options::none, ec);
+        if (ec)
+            throw UpdateFailure(UpdateFailure::Kind::Disk, QString::fromLocal8Bit(ec.message()));
+    }
 }
 
 void flushToDisk(const QString& folder)
@@ -171,20 +352,11 @@ void swapIn(const UpdateFolders& folders)
                     RENAME_EXCHANGE) == 0)
         return;
     const int error = errno;
-    if (error != EINVAL && error != ENOSYS && error != ENOTSUP)
-        throw UpdateFailure(UpdateFailure::Kind::Disk, systemError(error));
-
-    // No exchange on this file system: two renames. Between them the program folder
-    // is missing for an instant; finishInterruptedUpdate() puts the old one back if
-    // the updater dies right there.
-    const QByteArray parked = QFile::encodeName(folders.parked());
-    if (::rename(program.constData(), parked.constData()) != 0)
-        throw UpdateFailure(UpdateFailure::Kind::Disk, systemError(errno));
-    if (::rename(staged.constData(), program.constData()) != 0) {
-        const int failed = errno;
-        ::rename(parked.constData(), program.constData());
-        throw UpdateFailure(UpdateFailure::Kind::Disk, systemError(failed));
-    }
+    // The work folder's check makes this rare: the program folder is a mount point
+    // of another file system, say.
+    if (error == EINVAL || error == ENOSYS || error == ENOTSUP)
+        throw UpdateFailure(UpdateFailure::Kind::NoExchange, systemError(error));
+    throw UpdateFailure(UpdateFailure::Kind::Disk, systemError(error));
 }
 
 }  // namespace quarlo::updater

@@ -27,16 +27,25 @@ struct UpdateFolders {
 
 // Cleans up after an update that ended early (killed, power cut): removes a work
 // folder that no running updater holds; when the program folder is missing because
-// a two-step swap was cut between its steps, puts the old program back first.
-// Cheap when there is nothing to do. Never throws; the game calls it at start.
+// a two-step swap by an earlier updater was cut between its steps, puts the old
+// program back first. Cheap when there is nothing to do. Never throws; the game
+// calls it at start.
 void finishInterruptedUpdate(const QString& programFolder) noexcept;
+
+// Removes `path` and everything under it, never through a link, making read-only
+// folders of ours writable on the way. Each folder is listed once, so a file system
+// that re-creates what is removed (FUSE's ".fuse_hidden" copies of open files)
+// cannot keep it going. False when something stays.
+bool removeTree(const QString& path) noexcept;
 
 // The work folder, created empty and held (an advisory lock) for this updater's
 // life, so that a game started meanwhile leaves it alone. Removed with everything
 // in it on destruction.
 class WorkFolder {
 public:
-    // UpdateFailure(Busy) when another updater holds it, (Disk) when it cannot be made.
+    // UpdateFailure(Busy) when another updater holds it, (Stale) when an earlier
+    // one left it and it cannot be removed, (Disk) when it cannot be made,
+    // (NoExchange) when its file system cannot exchange two folders at once.
     explicit WorkFolder(const UpdateFolders& folders);
     ~WorkFolder();
     WorkFolder(const WorkFolder&) = delete;
@@ -61,18 +70,29 @@ InstalledVersion installedVersion(const QString& folder);
 // The name of the game's program file in the program folder.
 inline const QString kGameFile = QStringLiteral("quarlo");
 
-// Checks that `folder` holds a game that can run: the game's program file, an
-// ordinary executable file, and a version file saying `expected`.
+// The updater's program file, which a release must hold to update again later.
+inline const QString kUpdaterFile = QStringLiteral("Update.exe");
+// The folder of the language files.
+inline const QString kLanguageFolder = QStringLiteral("Langues");
+
+// Checks that `folder` holds a game that can run: the game's and the updater's
+// program files, ordinary executable files; a language file; a version file saying
+// `expected`; and the game, started with --version, answering that version.
 // UpdateFailure(NotRunnable) naming what is wrong.
 void checkRunnable(const QString& folder, const Version& expected);
 
+// Copies into `staged` what the player added to the program folder `program` and
+// the release does not hold: language files (Langues/*.lng), saved games (*.vqr)
+// and the error report's reply (erreur.txt). Ordinary files only. UpdateFailure(Disk).
+void carryOverPlayersFiles(const QString& program, const QString& staged);
+
 // Writes everything under `folder` to the disk, so that a swap that follows never
-// puts half-written files in place after a power cut.
+// puts half-written files in place after a power cut. Blocking.
 void flushToDisk(const QString& folder);
 
-// Puts the staged program in the program folder's place; the old one goes where the
-// staged one was (or to parked() on a file system without exchange). UpdateFailure(Disk)
-// leaves the old program in place.
+// Puts the staged program in the program folder's place and the old one where the
+// staged one was, in one atomic exchange. UpdateFailure(Disk) or (NoExchange) leaves
+// the old program in place.
 void swapIn(const UpdateFolders& folders);
 
 }  // namespace quarlo::updater

@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstring>
+
 #ifdef QUARLO_UPDATER_TEST_HOOKS
 #include <QFile>
 
@@ -39,6 +42,11 @@ void testCheckpoint(const char* point)
 
 int main(int argc, char* argv[])
 {
+    // For scripts/release: the key this program trusts, so that a release is never
+    // signed with another. Empty when it was built without one.
+    if (argc == 2 && std::strcmp(argv[1], "--public-key") == 0)
+        return std::printf("%s\n", quarlo::updater::kTrustedKey) > 0 && std::fflush(stdout) == 0 ? 0 : 1;
+
     QApplication app(argc, argv);
     // Linked in, not loaded: the module lies in the folder this program replaces.
     quarlo::useDownloadFunction(&quarlo::http::download);
@@ -66,7 +74,7 @@ int main(int argc, char* argv[])
     QTimer::singleShot(0, &window, [&] {
         started = window.runUpdate();
         if (started)
-            QApplication::quit();
+            QApplication::exit(0);
     });
     const int status = QApplication::exec();
     return started ? status : 1;

@@ -10,10 +10,14 @@
 #include "updater/folders.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QUrl>
 
+#include <atomic>
 #include <cstring>
+#include <exception>
+#include <thread>
 
 namespace quarlo::updater {
 namespace {
@@ -88,10 +92,39 @@ void SelfUpdate::download(const QString& url, const QString& path, bool showProg
         throw UpdateFailure(Kind::Network);
 }
 
+// The flush may take long on a slow disk; the window answers meanwhile, so that
+// Cancel still counts.
+void SelfUpdate::flush(const QString& folder)
+{
+    QEventLoop loop;
+    std::atomic<bool> done = false;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            flushToDisk(folder);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;  // before the quit: a quit delivered early is never waited for
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    if (m_options.checkpoint)
+        m_options.checkpoint("flushing");
+    if (!done)
+        loop.exec();
+    worker.join();
+    QCoreApplication::processEvents();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 void SelfUpdate::run()
 {
     const UpdateFolders folders(m_options.programFolder);
     emit stepChanged(Step::Checking, QString());
+    // Without the maker's key no release can be told from a forged one.
+    if (m_options.trustedKey.bytes.size() != 32)
+        throw UpdateFailure(Kind::NoKey);
     const InstalledVersion installed = installedVersion(folders.program);
     const WorkFolder work(folders);
 
@@ -138,7 +171,9 @@ void SelfUpdate::run()
     unpackArchive(archive, folders.staged(), m_options.limits, callbacks);
     QFile::remove(archive);
     checkRunnable(folders.staged(), remote);
-    flushToDisk(folders.staged());
+    checkCancel();
+    carryOverPlayersFiles(folders.program, folders.staged());
+    flush(folders.staged());
     checkCancel();
 
     // From here on the run goes to its end: Cancel no longer applies.

@@ -53,6 +53,7 @@ signals:
 private:
     // At most `limit` bytes; a larger file is TooBig.
     void download(const QString& url, const QString& path, bool showProgress, qint64 limit);
+    void flush(const QString& folder);
     void checkCancel() const;
 
     Options m_options;

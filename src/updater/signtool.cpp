@@ -14,8 +14,13 @@
 
 #include <sodium.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 
 namespace {
@@ -27,13 +32,26 @@ int fail(const char* what, const QString& path = {})
     return 1;
 }
 
-bool writeNew(const QString& path, const QByteArray& bytes, QFile::Permissions permissions)
+// Creates the file with its final mode from the start, so that no other user can
+// open a secret key in the instant before it would be tightened, and never over an
+// existing file or through a link.
+bool writeNew(const QString& path, const QByteArray& bytes, mode_t mode)
 {
-    QFile file(path);
-    if (file.exists() || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0)
         return false;
-    file.setPermissions(permissions);
-    return file.write(bytes) == bytes.size() && file.flush();
+    // The umask may have taken bits away; a public key is for everyone to read.
+    bool written = ::fchmod(fd, mode) == 0;
+    for (qsizetype done = 0; written && done < bytes.size();) {
+        const ssize_t count = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        written = count > 0;
+        done += written ? count : 0;
+    }
+    written = ::fsync(fd) == 0 && written;
+    return ::close(fd) == 0 && written;
 }
 
 QByteArray readHex(const QString& path, qsizetype bytes)
@@ -48,16 +66,21 @@ QByteArray readHex(const QString& path, qsizetype bytes)
 
 int keygen(const QString& secretPath, const QString& publicPath)
 {
+    // A key pair is made once: an existing one is never replaced, not even half.
+    for (const QString& path : {secretPath, publicPath}) {
+        struct stat existing {};
+        if (::lstat(QFile::encodeName(path).constData(), &existing) == 0)
+            return fail("will not replace an existing file", path);
+    }
     unsigned char pk[crypto_sign_PUBLICKEYBYTES];
     unsigned char sk[crypto_sign_SECRETKEYBYTES];
     crypto_sign_keypair(pk, sk);
     const QByteArray secret = QByteArray(reinterpret_cast<char*>(sk), sizeof sk).toHex() + '\n';
     sodium_memzero(sk, sizeof sk);
-    if (!writeNew(secretPath, secret, QFile::ReadOwner | QFile::WriteOwner))
+    if (!writeNew(secretPath, secret, 0600))
         return fail("cannot write a new secret-key file", secretPath);
     const QByteArray pub = QByteArray(reinterpret_cast<char*>(pk), sizeof pk).toHex() + '\n';
-    if (!writeNew(publicPath, pub, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                       | QFile::ReadOther))
+    if (!writeNew(publicPath, pub, 0644))
         return fail("cannot write a new public-key file", publicPath);
     return 0;
 }

@@ -28,6 +28,9 @@ const QHash<QString, QString>& english()
         {QStringLiteral("Demarrage"), QStringLiteral("Starting Quarlo %1...")},
         {QStringLiteral("Inchange"), QStringLiteral("The installed version of Quarlo has not been changed.")},
         {QStringLiteral("ErrOccupe"), QStringLiteral("Another update of Quarlo is already running.")},
+        {QStringLiteral("ErrRestes"), QStringLiteral("An earlier update left the folder %1, which cannot be removed. Remove it yourself (look inside first: it may hold files of yours), then try again.")},
+        {QStringLiteral("ErrSansCle"), QStringLiteral("This copy of Quarlo was built without Vexa's release key: it cannot tell a real update from a forged one, so it does not update itself. Get the new version where you got this one.")},
+        {QStringLiteral("ErrEchange"), QStringLiteral("The game's folder lies on a file system that cannot replace a folder in one step (%1): an update cut short there could leave no game at all. Move Quarlo to another disk, your home folder for example, to update it.")},
         {QStringLiteral("ErrConfig"), QStringLiteral("The update settings cannot be read (%1).")},
         {QStringLiteral("ErrReseau"), QStringLiteral("The download failed: the server cannot be reached or stopped sending.")},
         {QStringLiteral("ErrServeur"), QStringLiteral("The server did not give %2: it answered with error %1.")},
@@ -99,6 +102,9 @@ QString UpdaterTexts::failure(const UpdateFailure& failure) const
     bool unchanged = true;
     switch (failure.kind()) {
     case Kind::Busy: message = text("ErrOccupe"); break;
+    case Kind::Stale: message = text("ErrRestes", d); break;
+    case Kind::NoKey: message = text("ErrSansCle"); break;
+    case Kind::NoExchange: message = text("ErrEchange", d); break;
     case Kind::Config: message = text("ErrConfig", d); break;
     case Kind::Network: message = text("ErrReseau"); break;
     case Kind::Server: message = text("ErrServeur", d, failure.detail2()); break;

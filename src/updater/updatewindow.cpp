@@ -18,6 +18,8 @@ UpdateWindow::UpdateWindow(SelfUpdate& update, const UpdaterTexts& texts)
     setWindowTitle(m_texts.text("Titre"));
     m_step->setObjectName(QStringLiteral("step"));
     m_step->setWordWrap(true);
+    // The version shown comes from the unsigned version file: never markup.
+    m_step->setTextFormat(Qt::PlainText);
     m_step->setMinimumWidth(360);
     m_progress->setObjectName(QStringLiteral("progress"));
     m_progress->setRange(0, 0);
@@ -47,6 +49,8 @@ bool UpdateWindow::runUpdate()
 {
     try {
         m_update.run();
+        // Done: the window no longer holds the program open.
+        m_finished = true;
         return true;
     } catch (const UpdateFailure& failure) {
         m_step->setText(m_texts.failure(failure));

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -190,6 +191,43 @@ TEST(UnpackArchive, WhatIsNoArchiveIsDamaged)
         Unpack unpack;
         test::writeFile(unpack.archive(), c.bytes);
         EXPECT_EQ(unpack.runFile(), Kind::Damaged);
+    }
+}
+
+// Sparse files as GNU tar writes them, in its own format and in pax: the size is
+// the header's, even where the file ends in a hole that no data block covers.
+TEST(UnpackArchive, SparseFilesKeepTheirWholeSize)
+{
+    const qint64 size = 10 * 1024 * 1024;
+    struct Case {
+        const char* format;
+        qint64 dataAt;  // where the 4 KiB of data lie
+    };
+    const QList<Case> cases{{"gnu", 0}, {"pax", 0}, {"gnu", 4 * 1024 * 1024}, {"pax", size - 4096}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " data at " + std::to_string(c.dataAt));
+        Unpack unpack;
+        QTemporaryDir source;
+        QFile file(source.filePath(QStringLiteral("sparse")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(size));
+        ASSERT_TRUE(file.seek(c.dataAt));
+        file.write(QByteArray(4096, 'd'));
+        file.close();
+        QProcess tar;
+        tar.start(QStringLiteral("tar"),
+                  {QStringLiteral("--sparse"), QStringLiteral("--format=") + c.format,
+                   QStringLiteral("-C"), source.path(), QStringLiteral("-cf"), unpack.archive(),
+                   QStringLiteral("sparse")});
+        ASSERT_TRUE(tar.waitForFinished(-1));
+        ASSERT_EQ(tar.exitCode(), 0) << tar.readAllStandardError().toStdString();
+
+        ASSERT_EQ(unpack.runFile(), std::nullopt);
+        EXPECT_EQ(QFileInfo(unpack.in("sparse")).size(), size);
+        QFile unpacked(unpack.in("sparse"));
+        ASSERT_TRUE(unpacked.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(unpacked.seek(c.dataAt));
+        EXPECT_EQ(unpacked.read(4096), QByteArray(4096, 'd'));
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Vexa
 // The work folder beside the program, the swap, and the clean-up at the next start.
+#include "releases.h"
 #include "support/fixtures.h"
 #include "updater/failure.h"
 #include "updater/folders.h"
@@ -8,13 +9,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace quarlo {
@@ -31,8 +34,12 @@ public:
 
     static void writeProgram(const QString& folder, const QByteArray& version)
     {
-        test::writeFile(folder + "/quarlo", "#!/bin/sh\n");
-        QFile(folder + "/quarlo").setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const auto executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        test::writeFile(folder + "/quarlo", test::gameScript(version));
+        QFile(folder + "/quarlo").setPermissions(executable);
+        test::writeFile(folder + "/Update.exe", "#!/bin/sh\n");
+        QFile(folder + "/Update.exe").setPermissions(executable);
+        test::writeFile(folder + "/Langues/English.lng", "[Vexa - Quarlo - Main]\r\n");
         test::writeFile(folder + "/Update.cfg", "url=http://127.0.0.1:9/latest.txt\r\nfile=version.txt\r\n");
         test::writeFile(folder + "/version.txt", "ver=" + version + "\r\n");
     }
@@ -51,18 +58,18 @@ class LockHolder {
 public:
     explicit LockHolder(const QString& folder)
     {
-        // -o: the lock stays with flock itself, not with the command it runs.
-        m_process.start(QStringLiteral("flock"), {QStringLiteral("-xo"), folder,
-                                                  QStringLiteral("sleep"), QStringLiteral("60")});
-        m_process.waitForStarted();
-        // Held once a try of our own fails.
-        for (int i = 0; i < 500 && !held(folder); ++i)
-            QThread::msleep(10);
+        // -o: the lock stays with flock itself, not with the command it runs, which
+        // runs only once the lock is taken, says so, and waits for its input to end.
+        m_process.start(QStringLiteral("flock"),
+                        {QStringLiteral("-xo"), folder, QStringLiteral("sh"), QStringLiteral("-c"),
+                         QStringLiteral("echo locked; read line")});
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(-1)) {
+        }
     }
     ~LockHolder()
     {
-        m_process.kill();
-        m_process.waitForFinished();
+        m_process.closeWriteChannel();
+        m_process.waitForFinished(-1);
     }
     static bool held(const QString& folder)
     {
@@ -198,6 +205,30 @@ TEST(CheckRunnable, WantsAnExecutableGameAndTheExpectedVersion)
          false},
         {"no version file", [](const QString& f) { QFile::remove(f + "/version.txt"); }, false},
         {"no Update.cfg", [](const QString& f) { QFile::remove(f + "/Update.cfg"); }, false},
+        {"no updater", [](const QString& f) { QFile::remove(f + "/Update.exe"); }, false},
+        {"updater not executable",
+         [](const QString& f) { QFile(f + "/Update.exe").setPermissions(QFile::ReadOwner); }, false},
+        {"no language folder", [](const QString& f) { QDir(f + "/Langues").removeRecursively(); },
+         false},
+        {"a language folder without language files",
+         [](const QString& f) { QFile::rename(f + "/Langues/English.lng", f + "/Langues/English.txt"); },
+         false},
+        {"the game says another version",
+         [](const QString& f) { test::writeFile(f + "/quarlo", test::gameScript("2.0.3")); }, false},
+        {"the game says a version with more parts that are zero",
+         [](const QString& f) { test::writeFile(f + "/quarlo", test::gameScript("2.0.2.0")); }, true},
+        {"the game says nothing",
+         [](const QString& f) { test::writeFile(f + "/quarlo", "#!/bin/sh\nexit 0\n"); }, false},
+        {"the game crashes at start",
+         [](const QString& f) {
+             test::writeFile(f + "/quarlo", "#!/bin/sh\nkill -SEGV $$\n");
+         },
+         false},
+        {"the game answers, then fails",
+         [](const QString& f) {
+             test::writeFile(f + "/quarlo", "#!/bin/sh\necho 'Quarlo 2.0.2'\nexit 3\n");
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -212,6 +243,188 @@ TEST(CheckRunnable, WantsAnExecutableGameAndTheExpectedVersion)
             EXPECT_EQ(failure.kind(), Kind::NotRunnable);
         }
     }
+}
+
+// Runs `body` in a child process as the user nobody, in folders that nobody owns:
+// what a player who is not root meets. False when the child failed.
+bool asNobody(const QString& owned, const std::function<bool()>& body)
+{
+    QProcess chown;
+    chown.start(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("65534:65534"), owned});
+    if (!chown.waitForFinished(-1) || chown.exitCode() != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && body();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
+        && WEXITSTATUS(status) == 0;
+}
+
+TEST(FinishInterruptedUpdate, ReadOnlyFoldersOfTheOldProgramGoToo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    Install install;
+    // The old program after the exchange: a read-only program folder holding a
+    // read-only folder that the player made.
+    Install::writeProgram(install.folders.staged(), "2.0.1");
+    test::writeFile(install.folders.staged() + "/Saves/game.vqr", "saved");
+    const QString parent = QFileInfo(install.folders.work).path();
+    ASSERT_TRUE(asNobody(parent, [&] {
+        ::chmod(QFile::encodeName(install.folders.staged() + "/Saves").constData(), 0555);
+        ::chmod(QFile::encodeName(install.folders.staged()).constData(), 0555);
+        updater::finishInterruptedUpdate(install.folders.program);
+        return !QFileInfo::exists(install.folders.work);
+    }));
+    EXPECT_EQ(install.beside(), QStringList{"game"});
+}
+
+// A leftover that the clean-up cannot remove (here a file made immutable) is not a
+// running updater: the player is told which folder to remove, not "busy" forever.
+TEST(WorkFolder, ALeftoverThatCannotBeRemovedIsToldApartFromARunningUpdater)
+{
+    Install install;
+    const QString stuck = install.folders.staged() + "/stuck";
+    test::writeFile(stuck, "x");
+    QProcess chattr;
+    chattr.start(QStringLiteral("chattr"), {QStringLiteral("+i"), stuck});
+    if (!chattr.waitForFinished(-1) || chattr.exitCode() != 0)
+        GTEST_SKIP() << "cannot make a file immutable here (needs root and ext4)";
+    const auto undo = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), stuck});
+    });
+    try {
+        const updater::WorkFolder work(install.folders);
+        FAIL() << "took a folder it could not empty";
+    } catch (const UpdateFailure& failure) {
+        EXPECT_EQ(failure.kind(), Kind::Stale);
+        EXPECT_EQ(failure.detail(), install.folders.work);
+    }
+    {
+        LockHolder updater(install.folders.work);
+        ASSERT_TRUE(LockHolder::held(install.folders.work));
+        try {
+            const updater::WorkFolder work(install.folders);
+            FAIL() << "ran beside another updater";
+        } catch (const UpdateFailure& failure) {
+            EXPECT_EQ(failure.kind(), Kind::Busy);
+        }
+    }
+}
+
+TEST(CarryOverPlayersFiles, TakesWhatThePlayerAddedAndKeepsWhatTheReleaseShips)
+{
+    Install install;
+    const QString& old = install.folders.program;
+    const QString staged = install.folders.staged();
+    Install::writeProgram(staged, "2.0.2");
+    test::writeFile(old + "/Langues/English.lng", "the player's edit");
+    test::writeFile(old + "/Langues/Klingon.lng", "[Vexa - Quarlo - Main]");
+    test::writeFile(old + "/Langues/notes.txt", "not a language file");
+    QFile::link(old + "/Langues/Klingon.lng", old + "/Langues/Linked.lng");
+    test::writeFile(old + "/evening.vqr", "saved game");
+    test::writeFile(old + "/erreur.txt", "report reply");
+    test::writeFile(old + "/ver.tmp", "a check's download");
+    test::writeFile(old + "/Saves/deep.vqr", "saved elsewhere");
+
+    updater::carryOverPlayersFiles(old, staged);
+
+    EXPECT_EQ(test::readFile(staged + "/Langues/Klingon.lng"), "[Vexa - Quarlo - Main]");
+    EXPECT_EQ(test::readFile(staged + "/Langues/English.lng"), "[Vexa - Quarlo - Main]\r\n")
+        << "the release's own file wins";
+    EXPECT_EQ(test::readFile(staged + "/evening.vqr"), "saved game");
+    EXPECT_EQ(test::readFile(staged + "/erreur.txt"), "report reply");
+    for (const char* left : {"Langues/notes.txt", "Langues/Linked.lng", "ver.tmp", "Saves"})
+        EXPECT_FALSE(QFileInfo::exists(staged + '/' + left)) << left;
+    EXPECT_EQ(test::readFile(old + "/Langues/Klingon.lng"), "[Vexa - Quarlo - Main]")
+        << "the old program stays whole until the swap";
+}
+
+// A FUSE exFAT file system, as on a memory card: no exchange of two folders, and an
+// open file that is removed comes back as ".fuse_hidden...".
+class ExfatMount {
+public:
+    ExfatMount()
+    {
+        if (::geteuid() != 0 || !QFileInfo::exists(QStringLiteral("/dev/fuse")))
+            return;
+        const QString image = m_dir.filePath(QStringLiteral("card.img"));
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(16 * 1024 * 1024))
+            return;
+        file.close();
+        QDir(m_dir.path()).mkdir(QStringLiteral("card"));
+        if (QProcess::execute(QStringLiteral("mkfs.exfat"), {image}) != 0)
+            return;
+        // exfat-fuse run by root mounts block devices only.
+        QProcess losetup;
+        losetup.start(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image});
+        if (!losetup.waitForFinished(-1) || losetup.exitCode() != 0)
+            return;
+        m_device = QString::fromLocal8Bit(losetup.readAllStandardOutput().trimmed());
+        m_mounted = QProcess::execute(QStringLiteral("mount.exfat-fuse"), {m_device, path()}) == 0;
+    }
+    ~ExfatMount()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {path()});
+        if (!m_device.isEmpty())
+            QProcess::execute(QStringLiteral("losetup"), {QStringLiteral("-d"), m_device});
+    }
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_dir.filePath(QStringLiteral("card")); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_device;
+    bool m_mounted = false;
+};
+
+// The game 2.0.1 installed on such a card.
+class OnExfat : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!card.mounted())
+            GTEST_SKIP() << "cannot mount exFAT through FUSE here (needs root, exfat-fuse)";
+        Install::writeProgram(folders.program, "2.0.1");
+    }
+
+    ExfatMount card;
+    const UpdateFolders folders{card.path() + "/game"};
+};
+
+TEST_F(OnExfat, AnUpdateIsRefusedBeforeAnythingIsFetched)
+{
+    try {
+        const updater::WorkFolder work(folders);
+        FAIL() << "would swap with two renames";
+    } catch (const UpdateFailure& failure) {
+        EXPECT_EQ(failure.kind(), Kind::NoExchange);
+    }
+    EXPECT_EQ(QDir(card.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"game"});
+}
+
+TEST_F(OnExfat, TheCleanUpEndsWhereRemovedOpenFilesComeBackAsHiddenCopies)
+{
+    Install::writeProgram(folders.staged(), "2.0.2");
+    {
+        // Another process still runs a file of the old program.
+        QProcess holder;
+        holder.setStandardInputFile(folders.staged() + "/quarlo");
+        holder.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        ASSERT_TRUE(holder.waitForStarted());
+        updater::finishInterruptedUpdate(folders.program);  // must return
+        holder.kill();
+        holder.waitForFinished();
+    }
+    EXPECT_EQ(test::readFile(folders.program + "/version.txt"), "ver=2.0.1\r\n");
+    updater::finishInterruptedUpdate(folders.program);
+    EXPECT_FALSE(QFileInfo::exists(folders.work)) << "gone once nothing holds its files";
 }
 
 }  // namespace

@@ -54,10 +54,16 @@ void writeTar(const QString& path, const QList<TarEntry>& entries, bool xz)
     archive_write_free(out);
 }
 
+QByteArray gameScript(const QByteArray& version)
+{
+    return "#!/bin/sh\n[ \"$1\" = --version ] && echo 'Quarlo " + version + "'\nexit 0\n";
+}
+
 QList<TarEntry> programEntries(const QString& version, const QString& versionUrl)
 {
     return {
-        TarEntry::file("./quarlo", "#!/bin/sh\nexit 0\n", 0755),
+        TarEntry::file("./quarlo", gameScript(version.toUtf8()), 0755),
+        TarEntry::file("./Update.exe", "#!/bin/sh\nexit 0\n", 0755),
         TarEntry::file("./Update.cfg",
                        "url=" + versionUrl.toUtf8() + "\r\nfile=version.txt\r\n"),
         TarEntry::file("./version.txt", "ver=" + version.toUtf8() + "\r\n"),

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #pragma once
 
+#include "platform/programlauncher.h"
 #include "updater/signature.h"
 
 #include <QByteArray>
@@ -37,9 +38,29 @@ struct TarEntry {
 // Writes a tar archive, xz-compressed when `xz`.
 void writeTar(const QString& path, const QList<TarEntry>& entries, bool xz = true);
 
-// The entries of a small program folder of `version`: the game (an executable
-// script), Update.cfg naming `versionUrl`, version.txt and a language file.
+// The entries of a small program folder of `version`: the game (a script that
+// answers --version), the updater, Update.cfg naming `versionUrl`, version.txt and
+// a language file.
 QList<TarEntry> programEntries(const QString& version, const QString& versionUrl);
+
+// The game's stand-in: a script saying "Quarlo <version>" to --version.
+QByteArray gameScript(const QByteArray& version);
+
+// Records the programs started instead of starting them.
+class RecordingLauncher final : public ProgramLauncher {
+public:
+    RecordingLauncher() { m_previous = installProgramLauncher(this); }
+    ~RecordingLauncher() override { installProgramLauncher(m_previous); }
+    bool startDetached(const QString& program) override
+    {
+        started << program;
+        return true;
+    }
+    QStringList started;
+
+private:
+    ProgramLauncher* m_previous = nullptr;
+};
 
 // A throwaway Ed25519 key pair.
 struct KeyPair {

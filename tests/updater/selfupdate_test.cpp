@@ -10,36 +10,25 @@
 #include "updater/folders.h"
 #include "updater/selfupdate.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string_view>
 
 namespace quarlo {
 namespace {
 
 using test::HttpReply;
+using test::RecordingLauncher;
 using test::TarEntry;
 using updater::SelfUpdate;
 using updater::UpdateFailure;
 using Kind = UpdateFailure::Kind;
-
-class RecordingLauncher final : public ProgramLauncher {
-public:
-    RecordingLauncher() { m_previous = installProgramLauncher(this); }
-    ~RecordingLauncher() override { installProgramLauncher(m_previous); }
-    bool startDetached(const QString& program) override
-    {
-        started << program;
-        return true;
-    }
-    QStringList started;
-
-private:
-    ProgramLauncher* m_previous = nullptr;
-};
 
 QByteArray archiveBytes(const QList<TarEntry>& entries)
 {
@@ -79,6 +68,8 @@ public:
         if (adjust)
             adjust(options);
         SelfUpdate update(options);
+        current = &update;
+        const auto forget = qScopeGuard([this] { current = nullptr; });
         QObject::connect(&update, &SelfUpdate::progress, [&](qint64 done, qint64) {
             if (cancelAfter >= 0 && done > cancelAfter)
                 update.cancel();
@@ -102,6 +93,7 @@ public:
     test::KeyPair maker;
     RecordingLauncher launcher;
     qint64 cancelAfter = -1;
+    SelfUpdate* current = nullptr;  // the run under way
 };
 
 TEST_F(SelfUpdateTest, ANewerSignedReleaseReplacesTheProgramAndStartsIt)
@@ -202,6 +194,42 @@ TEST_F(SelfUpdateTest, ALongVersionFileIsReadWhole)
     server.on("/quarlo/latest.txt", HttpReply::ok(notes + "ver=2.0.2;notes\r\n"));
     EXPECT_EQ(run(), std::nullopt);
     EXPECT_EQ(installedVersion(), "ver=2.0.2\r\n");
+}
+
+TEST_F(SelfUpdateTest, ThePlayersAddedFilesAreKeptAcrossTheUpdate)
+{
+    test::writeFile(program() + "/Langues/Klingon.lng", "[Vexa - Quarlo - Main]\r\n");
+    test::writeFile(program() + "/evening.vqr", "saved");
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(installedVersion(), "ver=2.0.2\r\n");
+    EXPECT_EQ(test::readFile(program() + "/Langues/Klingon.lng"), "[Vexa - Quarlo - Main]\r\n");
+    EXPECT_EQ(test::readFile(program() + "/evening.vqr"), "saved");
+    EXPECT_EQ(beside(), QStringList{"game"});
+}
+
+TEST_F(SelfUpdateTest, WithoutTheMakersKeyNothingIsFetched)
+{
+    EXPECT_EQ(run([](SelfUpdate::Options& o) { o.trustedKey = {}; }), Kind::NoKey);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(installedVersion(), "ver=2.0.1\r\n");
+    EXPECT_EQ(beside(), QStringList{"game"});
+}
+
+// Cancel pressed while the new files are written to the disk is the last one that
+// counts: the swap follows and the button is greyed from then on.
+TEST_F(SelfUpdateTest, CancelDuringTheFlushStillStopsTheUpdate)
+{
+    const auto result = run([&](SelfUpdate::Options& o) {
+        o.checkpoint = [&](const char* point) {
+            // As a click would come: an event handled while the flush runs.
+            if (std::string_view(point) == "flushing")
+                QMetaObject::invokeMethod(qApp, [&] { current->cancel(); }, Qt::QueuedConnection);
+        };
+    });
+    EXPECT_EQ(result, Kind::Cancelled);
+    EXPECT_EQ(installedVersion(), "ver=2.0.1\r\n");
+    EXPECT_EQ(beside(), QStringList{"game"});
+    EXPECT_TRUE(launcher.started.isEmpty());
 }
 
 TEST_F(SelfUpdateTest, AnArchiveAboveTheDownloadLimitIsNotFetchedWhole)

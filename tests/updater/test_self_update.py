@@ -26,6 +26,7 @@ from quarlo_driver import App
 
 UPDATE = "Vexa - Quarlo - Update"
 ARCHIVE = "quarlo-{}.tar.xz"
+GAME_BINARY = "quarlo.bin"
 
 
 class Publisher(LocalServer):
@@ -162,6 +163,13 @@ class SelfUpdate(E2ETestCase):
         shutil.copytree(sandbox.program_dir, source, symlinks=True)
         with open(os.path.join(source, "version.txt"), "wb") as f:
             f.write("ver={}\r\n".format(version).encode())
+        # The built game says the build's version; the release's must say its own,
+        # which the updater asks before the swap. The real game runs behind it.
+        os.rename(os.path.join(source, "quarlo"), os.path.join(source, GAME_BINARY))
+        with open(os.path.join(source, "quarlo"), "w") as f:
+            f.write('#!/bin/sh\n[ "$1" = --version ] && {{ echo "Quarlo {}"; exit 0; }}\n'
+                    'exec "$(dirname "$0")/{}" "$@"\n'.format(version, GAME_BINARY))
+        os.chmod(os.path.join(source, "quarlo"), 0o755)
         if edit:
             edit(source)
         subprocess.run([os.environ["QUARLO_RELEASE_SCRIPT"], os.environ["QUARLO_TEST_SIGNING_KEY"],
@@ -211,7 +219,7 @@ class SelfUpdate(E2ETestCase):
 
     def new_game(self, sandbox):
         """The game that the updater started, from the program folder."""
-        game = os.path.realpath(sandbox.path("quarlo"))
+        game = os.path.realpath(sandbox.path(GAME_BINARY))
         pid = wait_until(lambda: processes_running(game), "the new game to start", 60)[0]
         proc = Process(pid)
         self.found.append(proc)
@@ -224,9 +232,22 @@ class SelfUpdate(E2ETestCase):
     # The way it should go.
     def test_yes_updates_to_the_published_version_and_starts_it(self):
         sandbox, server = self.updating_sandbox()
-        self.say_yes(sandbox)
+        # Files the player added, which the release does not hold.
+        with open(sandbox.path("Langues/Francais.lng"), "rb") as f:
+            added = f.read().replace(b"Locale=fr", b"Locale=fr_XX")
+        sandbox.write("Langues/Mien.lng", added)
+        sandbox.write("soir.vqr", b"saved")
+        updater = self.say_yes(sandbox)
 
         game = self.new_game(sandbox)
+        # The updater ends by itself once the new game runs; its work folder goes first.
+        wait_until(lambda: updater.poll() is not None, "the updater to end by itself", 60)
+        self.assertEqual(updater.returncode, 0)
+        self.assertEqual(self.leftovers(sandbox), [])
+        with open(sandbox.path("Langues/Mien.lng"), "rb") as f:
+            self.assertEqual(f.read(), added)
+        with open(sandbox.path("soir.vqr"), "rb") as f:
+            self.assertEqual(f.read(), b"saved")
         game.shown_main_window()  # no second offer: the new game is N+1 already
         with open(sandbox.path("version.txt"), "rb") as f:
             self.assertEqual(f.read(), "ver={}\r\n".format(self.version).encode())
@@ -234,8 +255,9 @@ class SelfUpdate(E2ETestCase):
                          "the old game, the updater, and the new game looked")
         self.assertEqual(len(server.requested("/quarlo/" + ARCHIVE.format(self.version))), 1)
         self.assertTrue(os.access(sandbox.path("Update.exe"), os.X_OK))
-        self.assertEqual(self.leftovers(sandbox), [])
         self.assertIsNone(game.guess("0"))  # the new game plays (0 can never win)
+        game.close()
+        self.assertEqual(game.wait_exit(), 0)
 
     # Failures: the old program stays, and the window says why.
     def check_refused(self, sandbox, expected):
@@ -249,7 +271,9 @@ class SelfUpdate(E2ETestCase):
         self.assertEqual(tree_digest(sandbox.program_dir), before)
         self.assertEqual(self.leftovers(sandbox), [])
         sandbox.write_settings()
-        sandbox.start().close()  # the old game still starts
+        app = sandbox.start()  # the old game still starts
+        app.close()
+        self.assertEqual(app.wait_exit(), 0)
 
     def test_a_tampered_archive_is_refused(self):
         sandbox, server = self.updating_sandbox()

@@ -5,6 +5,7 @@
 #include "releases.h"
 #include "support/fixtures.h"
 #include "support/httpserver.h"
+#include "updater/archive.h"
 #include "updater/updatewindow.h"
 
 #include <QLabel>
@@ -29,6 +30,7 @@ public:
                                       "Fermer=Schliessen\r\nErrAnnule=Abgebrochen.\r\n"
                                       "ErrConfig=Nicht lesbar: %1\r\nInchange=Unverändert.\r\n");
         options.programFolder = dir.filePath(QStringLiteral("game"));
+        options.trustedKey = maker.publicKey;
     }
 
     QPushButton* button(UpdateWindow& window)
@@ -36,7 +38,17 @@ public:
         return window.findChild<QPushButton*>(QStringLiteral("button"));
     }
 
+    // The game 2.0.1 in the program folder, checking for updates at `server`.
+    void install(const test::HttpServer& server)
+    {
+        const QString archive = dir.filePath(QStringLiteral("installed.tar"));
+        test::writeTar(archive, test::programEntries("2.0.1", server.url("/latest.txt")), false);
+        updater::unpackArchive(archive, options.programFolder);
+        QFile::remove(archive);
+    }
+
     QTemporaryDir dir;
+    test::KeyPair maker;
     QString languageFile = dir.filePath(QStringLiteral("Deutsch.lng"));
     SelfUpdate::Options options;
 };
@@ -76,6 +88,49 @@ TEST_F(UpdateWindowTest, CancelStopsTheDownload)
     EXPECT_FALSE(window.runUpdate());
     EXPECT_EQ(window.stepText(), "Abgebrochen.\n\nUnverändert.");
     EXPECT_LT(server.requests().size(), 4);
+}
+
+TEST_F(UpdateWindowTest, OnceTheNewGameIsStartedTheWindowLetsTheProgramEnd)
+{
+    test::HttpServer server;
+    install(server);
+    QTemporaryDir built;
+    const QString archive = built.filePath(QStringLiteral("new.tar.xz"));
+    test::writeTar(archive, test::programEntries("2.0.2", server.url("/latest.txt")));
+    const QByteArray bytes = test::readFile(archive);
+    server.on("/latest.txt", test::HttpReply::ok("ver=2.0.2\r\n"));
+    server.on("/quarlo-2.0.2.tar.xz", test::HttpReply::ok(bytes));
+    server.on("/quarlo-2.0.2.tar.xz.sig", test::HttpReply::ok(maker.sign(bytes)));
+    const test::RecordingLauncher launcher;
+    const UpdaterTexts texts(languageFile);
+    SelfUpdate update(options);
+    UpdateWindow window(update, texts);
+    QList<bool> cancelFromTheSwapOn;
+    QObject::connect(&update, &SelfUpdate::stepChanged, &window, [&](SelfUpdate::Step step) {
+        if (step >= SelfUpdate::Step::Installing)
+            cancelFromTheSwapOn << button(window)->isEnabled();
+    });
+    window.show();
+    ASSERT_TRUE(window.runUpdate());
+    EXPECT_EQ(cancelFromTheSwapOn, (QList<bool>{false, false})) << "greyed once it no longer counts";
+    EXPECT_EQ(launcher.started, QStringList{options.programFolder + "/quarlo"});
+    EXPECT_TRUE(window.close()) << "a window that refuses to close keeps the updater running";
+}
+
+// The version file is not signed: whatever it says is shown as the letters it is.
+TEST_F(UpdateWindowTest, ThePublishedTextIsNeverShownAsMarkup)
+{
+    test::HttpServer server;
+    install(server);
+    const QByteArray published = "<a href='http://x'><b>Quarlo 3.0 is installed!</b></a>";
+    server.on("/latest.txt", test::HttpReply::ok("ver=" + published + "\r\n"));
+    const UpdaterTexts texts(languageFile);
+    SelfUpdate update(options);
+    UpdateWindow window(update, texts);
+    EXPECT_FALSE(window.runUpdate());
+    const auto* label = window.findChild<QLabel*>(QStringLiteral("step"));
+    EXPECT_TRUE(label->text().contains(QString::fromUtf8(published)));
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
 }
 
 }  // namespace
