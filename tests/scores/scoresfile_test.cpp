@@ -215,10 +215,14 @@ TEST_F(ScoresFileTest, AFailedSaveLeavesTheOldFileAsItWas)
          [&] {
              // A read-only file too: neither replaced nor rewritten in place.
              QFile::setPermissions(file(), QFile::ReadOwner);
-             test::ReadOnlyFolder readOnly(config.path() + QStringLiteral("/Vexa"));
-             EXPECT_TRUE(readOnly.active());
-             test::OrdinaryUserFiles ordinaryUser;
-             const int failure = failureOf([&] { saveScores(larger, folder()); });
+             int failure = 0;
+             {
+                 test::ReadOnlyFolder readOnly(config.path() + QStringLiteral("/Vexa"));
+                 EXPECT_TRUE(readOnly.active());
+                 test::OrdinaryUserFiles ordinaryUser;
+                 failure = failureOf([&] { saveScores(larger, folder()); });
+             }
+             // Back as its owner: the ordinary user may not change the file's mode.
              QFile::setPermissions(file(), QFile::ReadOwner | QFile::WriteOwner);
              return failure;
          },

@@ -187,7 +187,9 @@ TEST(VersionFiles, TheShippedFilesNameOurAddressAndVersion)
     const UpdateConfig config = parseUpdateConfig(test::readFile(data + QStringLiteral("/Update.cfg")));
     EXPECT_TRUE(config.versionUrl.startsWith(QStringLiteral("https://www.vexa.example/")))
         << config.versionUrl.toStdString();
-    const QByteArray local = test::readFile(data + u'/' + config.localVersionFile);
+    // The build writes the version file from the project's one version.
+    const QByteArray local =
+        test::readFile(QStringLiteral(QUARLO_PROGRAM_DIR) + u'/' + config.localVersionFile);
     EXPECT_TRUE(local.endsWith("\r\n"));
     EXPECT_EQ(parseVersion(localVersionText(QString::fromLatin1(local))), Version({2, 0, 0, 1}));
 }
