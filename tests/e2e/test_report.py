@@ -141,7 +141,7 @@ class ReportWaiting(E2ETestCase):
 
                 app.pick(*fr.help_path("About"))
                 about = app.window(about_title)
-                app.click(find(about.acc, "label", name="Email"), about)
+                app.click(find(about.acc, "link", name="Email"), about)
                 box = app.box(fr.text("MsgErreur") + " [BUG]")
                 self.assertIn("ID : 25", box.text().split("\n"))
                 box.answer(fr.qt("Yes"))
