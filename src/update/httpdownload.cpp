@@ -459,8 +459,9 @@ bool download(const QString& url, const QString& path, const DownloadOptions& op
     if (midHeader) {
         const bool secure = last.scheme() == QLatin1String("https");
         cutConnections(socketsBefore, quint16(last.port(secure ? 443 : 80)));
-        static std::vector<std::unique_ptr<QNetworkAccessManager>> left;
-        left.push_back(std::move(manager));
+        // Never destroyed: at exit their thread may still be ending its reply.
+        static auto* const left = new std::vector<QNetworkAccessManager*>;
+        left->push_back(manager.release());
     }
     return answer;
 }

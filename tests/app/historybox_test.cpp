@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace quarlo {
 namespace {
 
@@ -226,7 +228,8 @@ TEST_F(HistoryBoxTest, LeftAndRightGoTheWayTheLineReadsOnScreen)
         {h + 2, Qt::Key_Left, Qt::ShiftModifier, h + 3},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.from << " " << QTest::toString(c.key));
+        const std::unique_ptr<char[]> key(QTest::toString(c.key));
+        SCOPED_TRACE(testing::Message() << c.from << " " << key.get());
         box.setCursorPosition(c.from);
         const int x = box.characterRect(c.from).left();
         QTest::keyClick(&box, c.key, c.modifiers);

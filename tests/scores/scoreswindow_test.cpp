@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace quarlo {
 namespace {
 
@@ -158,7 +161,9 @@ TEST_F(ScoresWindowTest, ScreenReadersFindEachCellsColumnHeader)
     ASSERT_TRUE(levels && levels->tableInterface());
     QAccessibleInterface* cell = levels->tableInterface()->cellAt(1, 2);
     ASSERT_TRUE(cell && cell->tableCellInterface());
+    // Qt hands over header cells it does not keep: the caller deletes them.
     const auto header = cell->tableCellInterface()->columnHeaderCells();
+    const std::vector<std::unique_ptr<QAccessibleInterface>> owned(header.begin(), header.end());
     ASSERT_EQ(header.size(), 1);
     EXPECT_EQ(header[0]->text(QAccessible::Name), QStringLiteral("Fewest tries"));
     EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("4"));

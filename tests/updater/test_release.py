@@ -58,8 +58,12 @@ class KeyGeneration(Folder):
         secret, public, trace = self.path("release.secret"), self.path("release.pub"), self.path("trace")
         # Under an open umask, as a careless maker's: the mode given when the file is
         # created is what another user could open it with in the instant after.
+        # A leak check cannot run under a tracer: a sanitized build leaves it to the
+        # other tests.
+        env = dict(os.environ)
+        env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
         result = run(["strace", "-f", "-qq", "-e", "trace=open,openat,creat", "-o", trace,
-                      SIGN, "keygen", secret, public], umask=0)
+                      SIGN, "keygen", secret, public], umask=0, env=env)
         self.assertEqual(result.returncode, 0, result.stderr)
         with open(trace) as f:
             creations = [line for line in f if '"{}"'.format(secret) in line]
