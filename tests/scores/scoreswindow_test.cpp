@@ -17,14 +17,12 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <memory>
-#include <vector>
 
 namespace quarlo {
 namespace {
@@ -161,9 +159,12 @@ TEST_F(ScoresWindowTest, ScreenReadersFindEachCellsColumnHeader)
     ASSERT_TRUE(levels && levels->tableInterface());
     QAccessibleInterface* cell = levels->tableInterface()->cellAt(1, 2);
     ASSERT_TRUE(cell && cell->tableCellInterface());
-    // Qt hands over header cells it does not keep: the caller deletes them.
+    // Qt hands over header cells it does not keep; handed to its registry, they go.
     const auto header = cell->tableCellInterface()->columnHeaderCells();
-    const std::vector<std::unique_ptr<QAccessibleInterface>> owned(header.begin(), header.end());
+    const auto release = qScopeGuard([&] {
+        for (QAccessibleInterface* one : header)
+            QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(one));
+    });
     ASSERT_EQ(header.size(), 1);
     EXPECT_EQ(header[0]->text(QAccessible::Name), QStringLiteral("Fewest tries"));
     EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("4"));
