@@ -61,7 +61,8 @@ SessionChange Session::tryGuess(const QString& entry)
     case Verdict::Found: {
         change.box = SessionBox{text("Msg3"), box::kExclamation, text("Bravo")};
         change.append = winLine(text("Gagne"), m_game.Tries, text("Coups"));
-        change.won = WonGame{m_settings.Level, m_game.Tries, m_openedFrom};
+        change.won = WonGame{m_settings.Level, m_game.Tries,
+                             m_openedFrom ? savedGameFingerprint(*m_openedFrom) : QByteArray()};
         apply(change);
         const SessionChange ended = newGame();
         change.append += ended.append;
@@ -80,7 +81,7 @@ SessionChange Session::newGame()
     SessionChange change;
     if (!endGame(m_game))
         return change;
-    m_openedFrom.clear();
+    m_openedFrom.reset();
     if (m_levelBeforeGame) {
         m_settings.Level = *std::exchange(m_levelBeforeGame, std::nullopt);
         change.levelChanged = true;
@@ -110,7 +111,8 @@ SessionChange Session::open(const SavedGame& saved)
     m_eightBit = saved.eightBit;
     m_game.Tries = saved.tries;
     m_game.Secret = saved.secret;
-    m_openedFrom = saved.tries != 0 ? savedGameFingerprint(saved) : QByteArray();
+    // Hashing a long history costs more than opening it: only a win needs the print.
+    m_openedFrom = saved.tries != 0 ? std::optional<SavedGame>(saved) : std::nullopt;
     SessionChange change;
     change.history = saved.history;
     change.levelChanged = true;

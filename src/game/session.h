@@ -92,7 +92,7 @@ private:
     QString m_history;
     bool m_eightBit = false;  // the game opened last came in 8-bit Windows text
     // The saved game the game under way was opened from; empty otherwise.
-    QByteArray m_openedFrom;
+    std::optional<SavedGame> m_openedFrom;
     // The level before an opened game brought one that takes no guess.
     std::optional<double> m_levelBeforeGame;
     Rules m_rules;
