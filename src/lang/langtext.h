@@ -33,4 +33,8 @@ QString LangText(const QString& section, const QString& key);
 // Turns every "%CRLF%" (upper case exactly) into CR LF.
 QString expandLineBreaks(QString text);
 
+// Puts `arg1` and `arg2` in place of "%1" and "%2", in one pass: a "%1" inside an
+// argument stays as it is.
+QString fillArguments(const QString& text, const QString& arg1, const QString& arg2 = {});
+
 }  // namespace quarlo

@@ -41,9 +41,7 @@ QString scoreText(const char* key, const QString& arg)
     QString found = LangText(kScoresSection, name);
     if (found.isEmpty())
         found = english().value(name);
-    // One pass, so that a %1 inside the argument stays as it is.
-    const qsizetype at = found.indexOf(QStringLiteral("%1"));
-    return at < 0 ? found : found.left(at) + arg + found.mid(at + 2);
+    return fillArguments(found, arg);
 }
 
 QStringList scoreTextKeys()

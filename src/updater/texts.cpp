@@ -47,20 +47,6 @@ const QHash<QString, QString>& english()
     return texts;
 }
 
-QString substitute(const QString& text, const QString& arg1, const QString& arg2)
-{
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'%' && i + 1 < text.size() && (text[i + 1] == u'1' || text[i + 1] == u'2')) {
-            out += text[i + 1] == u'1' ? arg1 : arg2;
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 UpdaterTexts::UpdaterTexts(QString languageFile) : m_languageFile(std::move(languageFile)) {}
@@ -91,7 +77,7 @@ QString UpdaterTexts::text(const char* key, const QString& arg1, const QString& 
     if (found.isEmpty())
         found = english().value(name);
     // A label breaks lines at LF; the files write CR LF.
-    return substitute(expandLineBreaks(found).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+    return fillArguments(expandLineBreaks(found).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
                       arg1, arg2);
 }
 
