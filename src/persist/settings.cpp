@@ -58,16 +58,6 @@ bool anythingAt(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
-// The settings file's text: UTF-16 when it starts with a byte-order mark, as language
-// files may, else 8-bit text (`eightBit` tells which kind).
-QString settingsFileText(const QByteArray& bytes, bool& eightBit)
-{
-    eightBit = false;
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-        return decodeText(bytes);
-    return decode8Bit(bytes, &eightBit);
-}
-
 // The value of `key` in the settings section, line breaks expanded; nothing when the
 // section or the key is missing.
 std::optional<QString> profileValue(const QString& text, const char* key, bool expand = true)
@@ -94,8 +84,7 @@ std::optional<QByteArray> textToSave(const Settings& settings, const QString& pa
         return settingsText(settings);
     if (keepLanguage && keepLevel && keepUpdate)
         return std::nullopt;
-    bool eightBit = false;
-    const QString file = settingsFileText(readFile(path, kMaxSettingsBytes), eightBit);
+    const QString file = decodeText(readFile(path, kMaxSettingsBytes));
     Settings merged = settings;
     QString level, update;
     if (keepLanguage)
@@ -167,7 +156,7 @@ void LoadSettings(Settings& settings, const QString& configFolder,
     settings = Settings{};
     settings.Level = kDefaultLevel;
     settings.unread = {settings.Language, settings.Level, settings.UpdateAtStart};
-    const QString text = settingsFileText(readFile(path, kMaxSettingsBytes), settings.eightBit);
+    const QString text = decodeText(readFile(path, kMaxSettingsBytes), &settings.eightBit);
     auto value = [&text](const char* key) { return profileValue(text, key); };
     // A value that does not convert ends the load; the one that failed counts as
     // read (it is written back as it stands in memory, so that the next start loads).

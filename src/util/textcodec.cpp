@@ -78,13 +78,15 @@ QByteArray encode8Bit(const QString& text, bool eightBit)
     return bytes;
 }
 
-QString decodeText(const QByteArray& bytes)
+QString decodeText(const QByteArray& bytes, bool* eightBit)
 {
+    if (eightBit)
+        *eightBit = false;
     if (bytes.startsWith("\xFF\xFE"))
         return QStringDecoder(QStringConverter::Utf16LE)(bytes.mid(2));
     if (bytes.startsWith("\xFE\xFF"))
         return QStringDecoder(QStringConverter::Utf16BE)(bytes.mid(2));
-    QString text = decode8Bit(bytes);
+    QString text = decode8Bit(bytes, eightBit);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return text;

@@ -24,7 +24,8 @@ QString decodeAs(QByteArrayView bytes, bool eightBit);
 QByteArray encode8Bit(const QString& text, bool eightBit);
 
 // A text file of any of the three kinds: UTF-16 when it starts with a byte-order
-// mark, else as decode8Bit(); a byte-order mark is dropped.
-QString decodeText(const QByteArray& bytes);
+// mark, else as decode8Bit() (`eightBit`, when given, tells which); a byte-order mark
+// is dropped.
+QString decodeText(const QByteArray& bytes, bool* eightBit = nullptr);
 
 }  // namespace quarlo
