@@ -193,18 +193,22 @@ TEST_F(SavedGameWindowTest, SaveThenOpenGivesBackTheGameAndPlayGoesOn)
     EXPECT_TRUE(test::shownHistory(*window).startsWith(shown + QStringLiteral("\nWon in 3 tries")));
 }
 
-// A game of the Windows program, in its 8-bit text, goes on here and is saved again
-// in that text, so that the Windows program still reads its accents.
+// A game of the Windows program, in its 8-bit text, is saved again in that text, as
+// it came and after one more try, so that the Windows program still reads its accents.
 TEST_F(SavedGameWindowTest, AGameOfTheWindowsProgramIsSavedAgainInItsOwnText)
 {
-    const QByteArray history = "Partie pr\xe9" "c\xe9" "dente\r\n50 big";
-    test::writeFile(file("windows.vqr"), "qz\r101\r1\r" + history + "\r\n");  // secret 42
+    const QByteArray history = "Intro\r\n\x93" "D\xe9j\xe0 vu\x94";
+    const QByteArray windows = "qz\r101\r2\r" + history + "\r\n";  // secret 42
+    test::writeFile(file("old.vqr"), windows);
     start();
-    open(file("windows.vqr"));
+    open(file("old.vqr"));
+    ASSERT_EQ(test::shownHistory(*window), QStringLiteral("Intro\n\u201cD\u00e9j\u00e0 vu\u201d"));
+    save(file("again.vqr"));
+    EXPECT_EQ(test::readFile(file("again.vqr")), windows);
     guess(QStringLiteral("30"));
-    save(file("windows.vqr"));
-    EXPECT_EQ(test::readFile(file("windows.vqr")).toStdString(),
-              ("qz\r101\r2\r" + history + "\r\n30 small\r\n").toStdString());
+    save(file("old.vqr"));
+    EXPECT_EQ(test::readFile(file("old.vqr")).toStdString(),
+              ("qz\r101\r3\r" + history + "\r\n30 small\r\n").toStdString());
     EXPECT_TRUE(modal.boxes.isEmpty());
 }
 
@@ -254,18 +258,6 @@ TEST_F(SavedGameWindowTest, ANameWithoutExtensionAsksBeforeReplacingTheGameOfTha
 }
 
 // The Windows program reads 8-bit text: a game of its making stays 8-bit text.
-TEST_F(SavedGameWindowTest, AWindows1252GameOpenedAndSavedAgainStaysWindows1252)
-{
-    const QByteArray windows = "qz\r101\r2\rIntro\r\n\x93" "D\xe9j\xe0 vu\x94\r\n";
-    test::writeFile(file("old.vqr"), windows);
-    start();
-    open(file("old.vqr"));
-    ASSERT_EQ(test::shownHistory(*window), QStringLiteral("Intro\n\u201cD\u00e9j\u00e0 vu\u201d"));
-    save(file("again.vqr"));
-    EXPECT_EQ(test::readFile(file("again.vqr")), windows);
-    EXPECT_TRUE(modal.boxes.isEmpty());
-}
-
 TEST_F(SavedGameWindowTest, SaveWithNoGameShowsNoDialog)
 {
     start();
