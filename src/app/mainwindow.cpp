@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 
 #include <utility>
 
@@ -114,6 +115,12 @@ void MainWindow::buildControls()
     setTabOrder(m_text2, m_command1);
     setTabOrder(m_command1, m_text1);
     m_text2->setFocus();
+
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("Note"));
+    m_note->setTextFormat(Qt::PlainText);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(m_note, 1);
 }
 
 QAction* MainWindow::addItem(QMenu* menu, const char* name, void (MainWindow::*handler)())
@@ -307,8 +314,10 @@ void MainWindow::setGameItemsEnabled(bool enabled)
 // Shows what an action of the session changed, in the order the player sees it.
 void MainWindow::showChange(const SessionChange& change)
 {
-    if (change.gameStarted)
+    if (change.gameStarted) {
         setGameItemsEnabled(true);
+        m_note->clear();  // told once, about the game before
+    }
     if (change.box)
         modal().messageBox(change.box->prompt, change.box->style, change.box->title);
     if (change.history)

@@ -110,6 +110,8 @@ private:
     QLineEdit* m_text2 = nullptr;
     QPushButton* m_command1 = nullptr;
     SpokenStatus* m_spoken = nullptr;
+    // The status line under the game: a new record, or why a win did not count.
+    QLabel* m_note = nullptr;
     // What the last try added to the history, said once the focus is back in the entry.
     QString m_unsaid;
 

@@ -9,9 +9,13 @@
 #include "info/toolwindow.h"
 #include "platform/urlopener.h"
 #include "scores/record.h"
+#include "scores/scorebook.h"
+#include "scores/scoretexts.h"
 #include "scores/scoreswindow.h"
 #include "failure/procedures.h"
 #include "failure/trap.h"
+
+#include <QLabel>
 
 namespace quarlo {
 namespace {
@@ -69,9 +73,16 @@ void MainWindow::Scores_Click()
 
 void MainWindow::recordWin(const WonGame& game)
 {
+    m_note->clear();
     trap(proc::RecordWin, [this, &game] {
+        const RecordedWin win = m_scoreBook.recordWin(game);
+        // Beside the win line, never in it: the history and the win box stay as they are.
+        const QString note = winNote(win.outcome, win.levelIndex, win.game.tries);
+        m_note->setText(note);
+        if (!note.isEmpty())
+            m_unsaid += u'\n' + note;
         // An open scores window shows the new game at once.
-        if (m_scoreBook.recordWin(game) && m_scoresWindow && m_scoresWindow->isVisible())
+        if (counted(win.outcome) && m_scoresWindow && m_scoresWindow->isVisible())
             m_scoresWindow->refresh();
     });
 }

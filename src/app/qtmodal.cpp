@@ -38,6 +38,8 @@ std::unique_ptr<QMessageBox> messageBoxFor(const QString& prompt, int style, con
     auto mb = std::make_unique<QMessageBox>(
         iconOf(style), title, QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
         yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    if (yesNo && (style & box::kDefaultButton2))
+        mb->setDefaultButton(QMessageBox::No);
     // Prompts carry texts of language files, saved games and file names: never markup.
     mb->setTextFormat(Qt::PlainText);
     // A screen reader that presents the box before its label shows falls back on the

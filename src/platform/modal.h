@@ -15,6 +15,8 @@ inline constexpr int kYesNo = 4;
 inline constexpr int kCritical = 16;
 inline constexpr int kExclamation = 48;
 inline constexpr int kInformation = 64;
+// Of Yes and No, No is the default: Enter answers No.
+inline constexpr int kDefaultButton2 = 256;
 
 inline constexpr int kAnswerOk = 1;
 inline constexpr int kAnswerYes = 6;

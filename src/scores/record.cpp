@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "scores/record.h"
 
+#include <algorithm>
+
 namespace quarlo {
 
 int scoreLevelIndex(double levelBound)
@@ -29,26 +31,34 @@ std::optional<double> LevelRecord::meanTries() const
     return double(totalTries) / double(won);
 }
 
-bool ScoreRecord::addWin(int levelIndex, int tries, const QDateTime& when,
-                         const QByteArray& savedGame)
+WinOutcome ScoreRecord::addWin(int levelIndex, int tries, const QDateTime& when,
+                               const QByteArray& savedGame)
 {
     if (levelIndex < 0 || levelIndex >= int(levels.size()) || tries < 1)
-        return false;
+        return WinOutcome::OtherLevel;
     if (!savedGame.isEmpty()) {
         if (wonSavedGames.contains(savedGame))
-            return false;
+            return WinOutcome::SavedAgain;
         wonSavedGames.append(savedGame);
         if (wonSavedGames.size() > kWonSavedGamesKept)
             wonSavedGames.removeFirst();
     }
     LevelRecord& level = levels[size_t(levelIndex)];
+    const bool record = level.won == 0 || tries < level.fewest;
+    const PlayedGame game{when.toUTC(), tries};
     ++level.won;
     level.totalTries += tries;
     level.fewest = level.fewest == 0 ? tries : std::min(level.fewest, tries);
-    level.last.prepend({when.toUTC(), tries});
+    level.last.prepend(game);
     if (level.last.size() > kLastGamesKept)
         level.last.removeLast();
-    return true;
+    // After every game with as many tries or fewer: an earlier game keeps its place.
+    const auto place = std::find_if(level.best.begin(), level.best.end(),
+                                    [tries](const PlayedGame& kept) { return kept.tries > tries; });
+    level.best.insert(place - level.best.begin(), game);
+    if (level.best.size() > kBestGamesKept)
+        level.best.removeLast();
+    return record ? WinOutcome::Record : WinOutcome::Counted;
 }
 
 }  // namespace quarlo

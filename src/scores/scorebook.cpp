@@ -3,26 +3,11 @@
 #include "scores/scorebook.h"
 
 #include "platform/modal.h"
-#include "scores/scoresfile.h"
 #include "scores/scoretexts.h"
 
 #include <QDir>
 
 namespace quarlo {
-namespace {
-
-const char* messageKey(ScoresTrouble trouble)
-{
-    switch (trouble) {
-    case ScoresTrouble::Foreign: return "Etranger";
-    case ScoresTrouble::Newer: return "Recent";
-    case ScoresTrouble::Damaged:
-    case ScoresTrouble::None: break;
-    }
-    return "Abime";
-}
-
-}  // namespace
 
 ScoreBook::ScoreBook(Folder configFolder, Clock clock)
     : m_configFolder(std::move(configFolder))
@@ -30,35 +15,58 @@ ScoreBook::ScoreBook(Folder configFolder, Clock clock)
 {
 }
 
-ScoreRecord ScoreBook::load() const
+// A file set aside is gone from its place now: the player hears of it this once, once
+// the lock is released, so that another game never waits on this one's box.
+LoadedScores ScoreBook::loadTold(const LoadedScores& loaded) const
 {
-    LoadedScores loaded = loadScores(m_configFolder());
-    // The file is gone from its place now: the player hears of it this once.
-    if (loaded.trouble != ScoresTrouble::None)
-        modal().messageBox(scoreText(messageKey(loaded.trouble),
+    if (!loaded.setAsidePath.isEmpty())
+        modal().messageBox(scoreText(loaded.trouble == ScoresTrouble::Foreign ? "Etranger" : "Abime",
                                      QDir::toNativeSeparators(loaded.setAsidePath)),
                            box::kExclamation, scoreText("Titre"));
-    return loaded.record;
+    return loaded;
 }
 
-bool ScoreBook::recordWin(const WonGame& game) const
+LoadedScores ScoreBook::load() const
 {
-    const int level = scoreLevelIndex(game.level);
-    if (level < 0)
-        return false;
-    ScoreRecord record = load();
-    if (!record.addWin(level, game.tries, m_clock(), game.savedGame))
-        return false;
-    saveScores(record, m_configFolder());
-    return true;
+    return loadTold(loadScores(m_configFolder()));
 }
 
-ScoreRecord ScoreBook::reset() const
+RecordedWin ScoreBook::recordWin(const WonGame& game) const
 {
-    ScoreRecord record = load();
-    record.levels = {};
-    saveScores(record, m_configFolder());
-    return record;
+    RecordedWin win{WinOutcome::OtherLevel, scoreLevelIndex(game.level), {m_clock().toUTC(), game.tries}};
+    if (win.levelIndex < 0)
+        return win;
+    LoadedScores loaded;
+    {
+        const ScoresLock lock(m_configFolder());
+        loaded = loadScores(m_configFolder());
+        if (loaded.trouble == ScoresTrouble::Newer) {
+            win.outcome = WinOutcome::NewerFile;
+        } else {
+            win.outcome = loaded.record.addWin(win.levelIndex, game.tries, win.game.when, game.savedGame);
+            if (counted(win.outcome))
+                saveScores(loaded.record, m_configFolder());
+        }
+    }
+    loadTold(loaded);
+    if (counted(win.outcome))
+        m_lastWin = win;
+    return win;
+}
+
+LoadedScores ScoreBook::reset() const
+{
+    LoadedScores loaded;
+    {
+        const ScoresLock lock(m_configFolder());
+        loaded = loadScores(m_configFolder());
+        if (loaded.trouble != ScoresTrouble::Newer) {
+            loaded.record.levels = {};
+            saveScores(loaded.record, m_configFolder());
+            m_lastWin.reset();
+        }
+    }
+    return loadTold(loaded);
 }
 
 }  // namespace quarlo

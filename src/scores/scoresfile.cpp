@@ -8,12 +8,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace quarlo {
 namespace {
@@ -74,7 +77,7 @@ std::optional<QDateTime> dateOf(const QByteArray& text)
 }
 
 // The body's lines, each a list of words; false when a line is malformed.
-bool parseBody(const QList<QByteArray>& lines, ScoreRecord& record)
+bool parseBody(const QList<QByteArray>& lines, qint64 version, ScoreRecord& record)
 {
     std::array<bool, kScoreLevels.size()> seen{};
     for (const QByteArray& line : lines) {
@@ -90,13 +93,14 @@ bool parseBody(const QList<QByteArray>& lines, ScoreRecord& record)
             level.won = *won;
             level.fewest = int(std::min<qint64>(*fewest, kMostTries + 1));
             level.totalTries = *total;
-        } else if (w[0] == "game" && w.size() == 4) {
+        } else if ((w[0] == "game" || (w[0] == "best" && version >= 2)) && w.size() == 4) {
             const int i = levelIndexOf(w[1]);
             const auto when = dateOf(w[2]);
             const auto tries = count(w[3]);
             if (i < 0 || !when || !tries || *tries > kMostTries)
                 return false;
-            record.levels[size_t(i)].last.append({*when, int(*tries)});
+            LevelRecord& level = record.levels[size_t(i)];
+            (w[0] == "game" ? level.last : level.best).append({*when, int(*tries)});
         } else if (w[0] == "saved" && w.size() == 2 && isFingerprint(w[1])
                    && !record.wonSavedGames.contains(w[1])) {
             record.wonSavedGames.append(w[1]);
@@ -111,7 +115,8 @@ bool parseBody(const QList<QByteArray>& lines, ScoreRecord& record)
 bool consistent(const LevelRecord& level)
 {
     if (level.won == 0)
-        return level.last.isEmpty() && level.fewest == 0 && level.totalTries == 0;
+        return level.last.isEmpty() && level.best.isEmpty() && level.fewest == 0
+            && level.totalTries == 0;
     if (level.fewest < 1 || level.fewest > kMostTries || level.won > (qint64(1) << 40)
         || level.totalTries < level.won * level.fewest || level.totalTries > level.won * kMostTries
         || level.last.size() != std::min<qint64>(level.won, kLastGamesKept))
@@ -120,7 +125,23 @@ bool consistent(const LevelRecord& level)
         if (game.tries < level.fewest)
             return false;
     }
+    if (level.best.size() != std::min<qint64>(level.won, kBestGamesKept)
+        || level.best.first().tries != level.fewest)
+        return false;
+    for (qsizetype i = 1; i < level.best.size(); ++i) {
+        if (level.best[i].tries < level.best[i - 1].tries)
+            return false;
+    }
     return true;
+}
+
+// A file of the first version kept no best games: the last ones are the best known.
+void bestFromLast(LevelRecord& level)
+{
+    level.best = level.last;
+    std::reverse(level.best.begin(), level.best.end());
+    std::stable_sort(level.best.begin(), level.best.end(),
+                     [](const PlayedGame& a, const PlayedGame& b) { return a.tries < b.tries; });
 }
 
 QList<QByteArray> lines(const QByteArray& bytes)
@@ -138,7 +159,6 @@ const char* suffixOf(ScoresTrouble trouble)
     switch (trouble) {
     case ScoresTrouble::Damaged: return ".damaged";
     case ScoresTrouble::Foreign: return ".foreign";
-    case ScoresTrouble::Newer: return ".newer";
     case ScoresTrouble::None: break;
     }
     return "";
@@ -174,6 +194,23 @@ QString setAside(const QString& path, const QString& suffix)
     throw Failure(err::kFileExists);
 }
 
+// Creates the folder of the scores file at `path` and gives `path`. An empty path has
+// no folder: Path not found.
+QString createFolderOf(const QString& path)
+{
+    if (path.isEmpty())
+        throw Failure(err::kPathNotFound);
+    const QString folder = QFileInfo(path).path();
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    if (error)
+        throw Failure(fileErrorNumber(error == std::errc::file_exists
+                                          ? std::make_error_code(std::errc::not_a_directory)
+                                          : error,
+                                      folder));
+    return path;
+}
+
 }  // namespace
 
 QByteArray scoresText(const ScoreRecord& record)
@@ -189,6 +226,9 @@ QByteArray scoresText(const ScoreRecord& record)
             + "\r\n";
         for (const PlayedGame& game : level.last)
             text += "game " + highest + ' ' + dateText(game.when) + ' '
+                + QByteArray::number(game.tries) + "\r\n";
+        for (const PlayedGame& game : level.best)
+            text += "best " + highest + ' ' + dateText(game.when) + ' '
                 + QByteArray::number(game.tries) + "\r\n";
     }
     for (const QByteArray& saved : record.wonSavedGames)
@@ -206,15 +246,17 @@ ParsedScores parseScores(const QByteArray& bytes)
         return {ScoresTrouble::Damaged, {}};
     if (*version > kScoresVersion)
         return {ScoresTrouble::Newer, {}};
-    // Every line ends with its line end: a file that does not was cut.
-    if (!all.last().isEmpty())
-        return {ScoresTrouble::Damaged, {}};
     all.removeFirst();
-    all.removeLast();
+    // A last line without its line end (as editors leave one) is read all the same;
+    // a line cut short shows as a malformed or inconsistent one.
+    if (!all.isEmpty() && all.last().isEmpty())
+        all.removeLast();
     ParsedScores parsed;
-    if (!parseBody(all, parsed.record))
+    if (!parseBody(all, *version, parsed.record))
         return {ScoresTrouble::Damaged, {}};
-    for (const LevelRecord& level : parsed.record.levels) {
+    for (LevelRecord& level : parsed.record.levels) {
+        if (*version == 1 && level.best.isEmpty())
+            bestFromLast(level);
         if (!consistent(level))
             return {ScoresTrouble::Damaged, {}};
     }
@@ -239,23 +281,43 @@ LoadedScores loadScores(const QString& configFolder)
         parsed = parseScores(readFile(path, kMaxScoresBytes));
     if (parsed.trouble == ScoresTrouble::None)
         return {parsed.record, ScoresTrouble::None, {}};
+    // A newer version's record is the player's: it stays where it is, untouched.
+    if (parsed.trouble == ScoresTrouble::Newer)
+        return {{}, ScoresTrouble::Newer, {}};
     return {{}, parsed.trouble, setAside(path, QString::fromLatin1(suffixOf(parsed.trouble)))};
+}
+
+ScoresLock::ScoresLock(const QString& configFolder)
+{
+    const QString path = lockPath(createFolderOf(scoresFilePath(configFolder)));
+    const QByteArray name = QFile::encodeName(path);
+    m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_fd < 0)
+        throwFileError(errno, path);
+    while (::flock(m_fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            const int error = errno;
+            ::close(m_fd);
+            throwFileError(error, path);
+        }
+    }
+}
+
+ScoresLock::~ScoresLock()
+{
+    ::close(m_fd);  // releases the lock
+}
+
+QString ScoresLock::lockPath(const QString& scoresFile)
+{
+    QString path = scoresFile;
+    path.chop(4);  // ".txt"
+    return path + QStringLiteral(".lock");
 }
 
 void saveScores(const ScoreRecord& record, const QString& configFolder)
 {
-    const QString path = scoresFilePath(configFolder);
-    if (path.isEmpty())
-        throw Failure(err::kPathNotFound);
-    const QString folder = QFileInfo(path).path();
-    std::error_code error;
-    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
-    if (error)
-        throw Failure(fileErrorNumber(error == std::errc::file_exists
-                                          ? std::make_error_code(std::errc::not_a_directory)
-                                          : error,
-                                      folder));
-    writeFileAtomically(path, scoresText(record));
+    writeFileAtomically(createFolderOf(scoresFilePath(configFolder)), scoresText(record));
 }
 
 }  // namespace quarlo

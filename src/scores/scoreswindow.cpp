@@ -7,8 +7,10 @@
 #include "platform/modal.h"
 #include "failure/procedures.h"
 #include "scores/scorebook.h"
+#include "scores/scoreschart.h"
 #include "scores/scoretexts.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,15 +19,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quarlo {
 namespace {
-
-const QString kNone = QStringLiteral("\u2013");
-
-QString levelName(size_t index)
-{
-    return QLocale().toString(1) + QStringLiteral(" \u2013 ") + QLocale().toString(kScoreLevels[index]);
-}
 
 QTableWidget* newTable(QWidget* parent, const char* name, int rows, int columns)
 {
@@ -43,11 +40,25 @@ QTableWidget* newTable(QWidget* parent, const char* name, int rows, int columns)
     return table;
 }
 
-void setCell(QTableWidget* table, int row, int column, const QString& text)
+QLabel* newLabel(QWidget* parent, const char* name)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+void setCell(QTableWidget* table, int row, int column, const QString& text, bool bold = false)
 {
     auto* item = new QTableWidgetItem(text);
     item->setTextAlignment(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter
                                        : Qt::AlignRight | Qt::AlignVCenter);
+    if (bold) {
+        QFont font = table->font();
+        font.setBold(true);
+        item->setFont(font);
+    }
     table->setItem(row, column, item);
 }
 
@@ -59,18 +70,57 @@ void setHeaders(QTableWidget* table, std::initializer_list<const char*> keys)
     table->setHorizontalHeaderLabels(headers);
 }
 
-// Every column as wide as its widest text, every row shown: no scrolling.
+// Every column as wide as its widest text (bold too), every row shown: no scrolling.
 void fitToContents(QTableWidget* table)
 {
+    QFont bold = table->font();
+    bold.setBold(true);
+    const QFontMetrics boldMetrics(bold);
     table->resizeColumnsToContents();
     table->resizeRowsToContents();
     const int frame = 2 * table->frameWidth();
     int width = frame, height = frame + table->horizontalHeader()->sizeHint().height();
-    for (int c = 0; c < table->columnCount(); ++c)
-        width += table->columnWidth(c);
+    for (int c = 0; c < table->columnCount(); ++c) {
+        int widest = table->columnWidth(c);
+        for (int r = 0; r < table->rowCount(); ++r) {
+            if (table->item(r, c))
+                widest = std::max(widest, boldMetrics.horizontalAdvance(table->item(r, c)->text())
+                                              + 2 * boldMetrics.averageCharWidth());
+        }
+        table->setColumnWidth(c, widest);
+        width += widest;
+    }
     for (int r = 0; r < table->rowCount(); ++r)
         height += table->rowHeight(r);
     table->setFixedSize(width, height);
+}
+
+// A word-wrapped label as wide as `width`, as high as its text then needs.
+void fitLabel(QLabel* label, int width)
+{
+    label->setFixedWidth(width);
+    label->setFixedHeight(label->heightForWidth(width));
+}
+
+QString dateText(const PlayedGame& game)
+{
+    return scoreLocale().toString(game.when.toLocalTime(), QLocale::ShortFormat);
+}
+
+// Tells screen readers which cell is current when a table gets the focus: Qt tells
+// them only when the current cell changes while it has the focus.
+void announceCurrentCell(QTableWidget* table)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(table);
+    if (!QAccessible::isActive() || !iface || !iface->tableInterface() || table->currentRow() < 0)
+        return;
+    QAccessibleInterface* cell = iface->tableInterface()->cellAt(table->currentRow(),
+                                                                 std::max(0, table->currentColumn()));
+    if (!cell)
+        return;
+    QAccessibleEvent event(table, QAccessible::Focus);
+    event.setChild(iface->indexOfChild(cell));
+    QAccessible::updateAccessibility(&event);
 }
 
 }  // namespace
@@ -83,11 +133,19 @@ ScoresWindow::ScoresWindow(const ScoreBook& book, int levelIndex, QWidget* paren
     makeToolWindow(this, QSize(1, 1), QStringLiteral("quarlo-scores"));
 
     m_levels = newTable(this, "Levels", int(kScoreLevels.size()), 5);
-    m_label1 = new QLabel(this);
-    m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setTextFormat(Qt::PlainText);
+    m_help = newLabel(this, "Help");
+    // Reachable with Tab and read by screen readers, not only a header's tooltip.
+    m_help->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    m_help->setFocusPolicy(Qt::StrongFocus);
+    m_newer = newLabel(this, "Newer");
+    m_newer->hide();
+    m_label1 = newLabel(this, "Label1");
     m_last = newTable(this, "Last", int(kLastGamesKept), 2);
     m_label1->setBuddy(m_last);
+    m_label2 = newLabel(this, "Label2");
+    m_best = newTable(this, "Best", int(kBestGamesKept), 3);
+    m_label2->setBuddy(m_best);
+    m_chart = new ScoresChart(this);
     m_reset = new QPushButton(this);
     m_reset->setObjectName(QStringLiteral("Reset"));
     m_close = new QPushButton(this);
@@ -96,23 +154,43 @@ ScoresWindow::ScoresWindow(const ScoreBook& book, int levelIndex, QWidget* paren
         button->setAutoDefault(true);  // Enter on the focused button presses it
         useDesktopColours(button);
     }
+    for (QTableWidget* table : {m_levels, m_last, m_best})
+        table->installEventFilter(this);
     connect(m_reset, &QPushButton::clicked, this, &ScoresWindow::Reset_Click);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_levels, &QTableWidget::currentCellChanged, this, &ScoresWindow::showLastGames);
+    connect(m_levels, &QTableWidget::currentCellChanged, this, &ScoresWindow::showLevelGames);
 
+    auto* last = new QVBoxLayout;
+    last->addWidget(m_label1);
+    last->addWidget(m_last);
+    last->addStretch();
+    auto* best = new QVBoxLayout;
+    best->addWidget(m_label2);
+    best->addWidget(m_best);
+    best->addStretch();
+    auto* games = new QHBoxLayout;
+    games->addLayout(last);
+    games->addLayout(best);
+    games->addWidget(m_chart, 0, Qt::AlignBottom);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_reset);
     buttons->addWidget(m_close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_levels);
-    layout->addWidget(m_label1);
-    layout->addWidget(m_last);
+    layout->addWidget(m_help);
+    layout->addWidget(m_newer);
+    layout->addLayout(games);
     layout->addLayout(buttons);
     // The window takes the size its texts need, in every language and at any scale.
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    setTabOrder(m_levels, m_help);
+    setTabOrder(m_help, m_last);
+    setTabOrder(m_last, m_best);
+    setTabOrder(m_best, m_reset);
+    setTabOrder(m_reset, m_close);
 
     m_levels->setCurrentCell(levelIndex >= 0 && levelIndex < m_levels->rowCount() ? levelIndex : 0, 0);
 }
@@ -124,6 +202,13 @@ void ScoresWindow::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
+bool ScoresWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn)
+        announceCurrentCell(static_cast<QTableWidget*>(watched));
+    return QWidget::eventFilter(watched, event);
+}
+
 void ScoresWindow::Scores_Load()
 {
     m_guard.trap(proc::Scores_Load, [this] {
@@ -131,70 +216,124 @@ void ScoresWindow::Scores_Load()
         setHeaders(m_levels, {"Niveau", "Gagnees", "Moins", "Moyenne", "Meilleur"});
         m_levels->horizontalHeaderItem(4)->setToolTip(scoreText("MeilleurAide"));
         m_levels->setAccessibleName(windowTitle());
+        m_levels->setAccessibleDescription(scoreText("MeilleurAide"));
+        m_help->setText(scoreText("MeilleurAide"));
+        m_newer->setText(scoreText("Recent"));
         setHeaders(m_last, {"Date", "Coups"});
+        setHeaders(m_best, {"Rang", "Coups", "Date"});
         m_reset->setText(scoreText("Effacer"));
         m_close->setText(scoreText("Fermer"));
         // Laid out first, so that a record that cannot be read leaves a whole window.
         showRecord(std::nullopt);
-        showRecord(m_book.load());
+        const LoadedScores loaded = m_book.load();
+        showRecord(loaded.record, loaded.trouble == ScoresTrouble::Newer);
     });
 }
 
 void ScoresWindow::refresh()
 {
-    m_guard.trap(proc::Scores_Load, [this] { showRecord(m_book.load()); });
+    m_guard.trap(proc::Scores_Load, [this] {
+        const LoadedScores loaded = m_book.load();
+        showRecord(loaded.record, loaded.trouble == ScoresTrouble::Newer);
+    });
 }
 
-void ScoresWindow::showRecord(const std::optional<ScoreRecord>& record)
+void ScoresWindow::showRecord(const std::optional<ScoreRecord>& record, bool newer)
 {
     m_record = record.value_or(ScoreRecord());
-    const QLocale locale;
+    // A newer version's record is not ours to show nor to reset.
+    m_shown = record && !newer;
+    m_newer->setVisible(newer);
+    m_reset->setEnabled(!newer);
+    const QLocale locale = scoreLocale();
+    const QString none = m_shown ? scoreText("Aucun") : QString();
     for (size_t i = 0; i < kScoreLevels.size(); ++i) {
         const LevelRecord& level = m_record.levels[i];
         const int row = int(i);
         const auto mean = level.meanTries();
-        const QString none = record ? kNone : QString();
-        setCell(m_levels, row, 0, levelName(i));
-        setCell(m_levels, row, 1, record ? locale.toString(level.won) : QString());
+        setCell(m_levels, row, 0, scoreLevelName(row));
+        setCell(m_levels, row, 1, m_shown ? locale.toString(level.won) : QString());
         setCell(m_levels, row, 2, level.won ? locale.toString(level.fewest) : none);
         setCell(m_levels, row, 3, mean ? locale.toString(*mean, 'f', 1) : none);
         setCell(m_levels, row, 4, locale.toString(bestPossibleTries(kScoreLevels[i])));
     }
-    showLastGames();
     fitTables();
 }
 
-void ScoresWindow::showLastGames()
+void ScoresWindow::showLevelGames()
 {
     const int row = std::max(0, m_levels->currentRow());
-    m_label1->setText(scoreText("Derniers", levelName(size_t(row))));
+    const QString level = scoreLevelName(row);
+    m_label1->setText(scoreText("Derniers", level));
     m_last->setAccessibleName(m_label1->text());
-    const QList<PlayedGame>& games = m_record.levels[size_t(row)].last;
-    const QLocale locale;
+    m_label2->setText(scoreText("Meilleurs", level));
+    m_best->setAccessibleName(m_label2->text());
+    const LevelRecord& record = m_record.levels[size_t(row)];
+    const std::optional<RecordedWin> won = m_book.lastWin();
+    auto justWon = [&](const PlayedGame& game) { return won && won->levelIndex == row && won->game == game; };
+    const QLocale locale = scoreLocale();
     for (int r = 0; r < m_last->rowCount(); ++r) {
-        const bool played = r < games.size();
-        setCell(m_last, r, 0, played ? locale.toString(games[r].when.toLocalTime(), QLocale::ShortFormat) : QString());
-        setCell(m_last, r, 1, played ? locale.toString(games[r].tries) : QString());
+        const bool played = r < record.last.size();
+        const bool bold = played && justWon(record.last[r]);
+        setCell(m_last, r, 0, played ? dateText(record.last[r]) : QString(), bold);
+        setCell(m_last, r, 1, played ? locale.toString(record.last[r].tries) : QString(), bold);
+        if (bold)
+            m_last->setCurrentCell(r, 0);
     }
+    for (int r = 0; r < m_best->rowCount(); ++r) {
+        const bool played = r < record.best.size();
+        const bool bold = played && justWon(record.best[r]);
+        setCell(m_best, r, 0, played ? locale.toString(r + 1) : QString(), bold);
+        setCell(m_best, r, 1, played ? locale.toString(record.best[r].tries) : QString(), bold);
+        setCell(m_best, r, 2, played ? dateText(record.best[r]) : QString(), bold);
+        if (bold)
+            m_best->setCurrentCell(r, 0);
+    }
+    QList<int> tries;
+    QStringList spoken;
+    for (auto game = record.last.crbegin(); game != record.last.crend(); ++game) {
+        tries << game->tries;
+        spoken << locale.toString(game->tries);
+    }
+    const int bestPossible = bestPossibleTries(kScoreLevels[size_t(row)]);
+    m_chart->setGames(tries, bestPossible);
+    m_chart->setAccessibleName(scoreText("Graphique", level,
+                                         spoken.isEmpty() ? scoreText("Aucun") : spoken.join(QStringLiteral(", "))));
 }
 
 void ScoresWindow::fitTables()
 {
-    // The dates' column is sized for a full date even while none is shown.
-    setCell(m_last, 0, 0, QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)), QLocale::ShortFormat));
+    // The dates' columns are sized for a full date even while none is shown.
+    const QString longest = scoreLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)),
+                                                   QLocale::ShortFormat);
+    setCell(m_last, 0, 0, longest, true);
+    setCell(m_best, 0, 2, longest, true);
+    setCell(m_best, 0, 0, scoreLocale().toString(kBestGamesKept), true);
     fitToContents(m_levels);
     fitToContents(m_last);
-    showLastGames();
+    fitToContents(m_best);
+    showLevelGames();
+    m_chart->setFixedSize(m_chart->sizeHint().width(), m_best->height());
+    // The labels wrap within their tables' width; the help within the window's.
+    fitLabel(m_label1, m_last->width());
+    fitLabel(m_label2, m_best->width());
+    const int lower = m_last->width() + m_best->width() + m_chart->width() + 2 * layout()->spacing();
+    const int wide = std::max(m_levels->width(), lower);
+    fitLabel(m_help, wide);
+    fitLabel(m_newer, wide);
 }
 
 void ScoresWindow::Reset_Click()
 {
     m_guard.trap(proc::Reset_Click, [this] {
-        if (modal().messageBox(scoreText("EffacerQuestion"), box::kYesNo + box::kExclamation,
+        // Destructive: Enter on the question keeps everything.
+        if (modal().messageBox(scoreText("EffacerQuestion"),
+                               box::kYesNo + box::kExclamation + box::kDefaultButton2,
                                scoreText("Titre"))
             != box::kAnswerYes)
             return;
-        showRecord(m_book.reset());
+        const LoadedScores loaded = m_book.reset();
+        showRecord(loaded.record, loaded.trouble == ScoresTrouble::Newer);
     });
 }
 

@@ -62,7 +62,7 @@ TEST(ScoreRules, CountsFewestAndMeanFollowTheGamesWon)
         SCOPED_TRACE(::testing::PrintToString(c.tries));
         ScoreRecord record;
         for (int tries : c.tries)
-            EXPECT_TRUE(record.addWin(2, tries, day(1)));
+            EXPECT_TRUE(counted(record.addWin(2, tries, day(1))));
         const LevelRecord& level = record.levels[2];
         EXPECT_EQ(level.won, c.won);
         EXPECT_EQ(level.fewest, c.fewest);
@@ -86,15 +86,55 @@ TEST(ScoreRules, TheLastTenGamesNewestFirstWhileTheCountsGoOn)
     EXPECT_EQ(level.meanTries(), 6.5);
 }
 
+TEST(ScoreRules, TheBestTenByTriesAnEarlierGameFirstOnATie)
+{
+    ScoreRecord record;
+    const int tries[] = {5, 3, 5, 9, 8, 7, 6, 5, 4, 9, 9, 2};
+    for (int game = 0; game < 12; ++game)
+        record.addWin(1, tries[game], day(game + 1));
+    QList<PlayedGame> best;
+    // The two 9s after the list was full tie its last place: the earlier one keeps it.
+    for (int game : {12, 2, 9, 1, 3, 8, 7, 6, 5, 4})
+        best << PlayedGame{day(game), tries[game - 1]};
+    EXPECT_EQ(record.levels[1].best, best);
+    EXPECT_EQ(record.levels[1].best.size(), kBestGamesKept);
+}
+
+// A record is told when a win is the first of its level or beats its fewest tries;
+// equalling the fewest is no record.
+TEST(ScoreRules, ARecordIsTheFirstWinOrFewerTriesThanAnyBefore)
+{
+    ScoreRecord record;
+    const struct {
+        int level, tries;
+        WinOutcome outcome;
+    } games[] = {
+        {1, 6, WinOutcome::Record},  {1, 6, WinOutcome::Counted}, {1, 8, WinOutcome::Counted},
+        {1, 5, WinOutcome::Record},  {0, 9, WinOutcome::Record},  {1, 5, WinOutcome::Counted},
+        {1, 1, WinOutcome::Record},
+    };
+    for (const auto& g : games) {
+        SCOPED_TRACE(::testing::Message() << g.level << " " << g.tries);
+        EXPECT_EQ(record.addWin(g.level, g.tries, day(1)), g.outcome);
+    }
+    // After a reset the next win is a level's first again; a saved game counted
+    // before still does not count.
+    const QByteArray saved(64, 'e');
+    record.addWin(1, 7, day(2), saved);
+    record.levels = {};
+    EXPECT_EQ(record.addWin(1, 7, day(3), saved), WinOutcome::SavedAgain);
+    EXPECT_EQ(record.addWin(1, 40, day(3)), WinOutcome::Record);
+}
+
 TEST(ScoreRules, AGameThatCannotCountLeavesTheRecordAsItWas)
 {
     ScoreRecord record;
     record.addWin(1, 4, day(1));
     const ScoreRecord before = record;
     for (int level : {-1, 5})
-        EXPECT_FALSE(record.addWin(level, 4, day(2))) << level;
+        EXPECT_EQ(record.addWin(level, 4, day(2)), WinOutcome::OtherLevel) << level;
     for (int tries : {0, -3})
-        EXPECT_FALSE(record.addWin(1, tries, day(2))) << tries;
+        EXPECT_EQ(record.addWin(1, tries, day(2)), WinOutcome::OtherLevel) << tries;
     EXPECT_EQ(record, before);
 }
 
@@ -103,9 +143,9 @@ TEST(ScoreRules, ASavedGameCountsTheFirstTimeItIsWonOnly)
     const SavedGame saved{7, 11, 2, QStringLiteral("Intro\r\n5 small\r\n9 big")};
     const QByteArray fingerprint = savedGameFingerprint(saved);
     ScoreRecord record;
-    EXPECT_TRUE(record.addWin(0, 3, day(1), fingerprint));
-    EXPECT_FALSE(record.addWin(0, 3, day(2), fingerprint)) << "the same saved game again";
-    EXPECT_TRUE(record.addWin(0, 3, day(3))) << "a game started by a guess";
+    EXPECT_TRUE(counted(record.addWin(0, 3, day(1), fingerprint)));
+    EXPECT_EQ(record.addWin(0, 3, day(2), fingerprint), WinOutcome::SavedAgain) << "the same saved game again";
+    EXPECT_TRUE(counted(record.addWin(0, 3, day(3)))) << "a game started by a guess";
     EXPECT_EQ(record.levels[0].won, 2);
 
     // The same game saved after one more try is another saved game.
@@ -113,7 +153,7 @@ TEST(ScoreRules, ASavedGameCountsTheFirstTimeItIsWonOnly)
     later.tries = 3;
     later.history += QStringLiteral("\r\n8 big");
     EXPECT_NE(savedGameFingerprint(later), fingerprint);
-    EXPECT_TRUE(record.addWin(0, 4, day(4), savedGameFingerprint(later)));
+    EXPECT_TRUE(counted(record.addWin(0, 4, day(4), savedGameFingerprint(later))));
 }
 
 TEST(ScoreRules, OnlyTheNewestSavedGamesWonAreRemembered)
@@ -124,7 +164,7 @@ TEST(ScoreRules, OnlyTheNewestSavedGamesWonAreRemembered)
         record.addWin(0, 5, day(1), fingerprint(n));
     EXPECT_EQ(record.wonSavedGames.size(), kWonSavedGamesKept);
     EXPECT_FALSE(record.wonSavedGames.contains(fingerprint(0)));
-    EXPECT_FALSE(record.addWin(0, 5, day(1), fingerprint(kWonSavedGamesKept)));
+    EXPECT_EQ(record.addWin(0, 5, day(1), fingerprint(kWonSavedGamesKept)), WinOutcome::SavedAgain);
 }
 
 TEST(ScoreRules, ASessionNamesTheSavedGameItsWinCameFrom)

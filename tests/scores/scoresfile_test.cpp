@@ -29,13 +29,24 @@ QDateTime at(const char* iso)
 const QByteArray kFingerprint(64, 'a');
 
 // Written out by hand: the files players have keep this form.
-const QByteArray kSmallFile = "Quarlo scores 1\r\n"
+const QByteArray kSmallFile = "Quarlo scores 2\r\n"
                               "level 10 won 2 fewest 3 total 7\r\n"
                               "game 10 2026-12-13T14:02:11Z 4\r\n"
                               "game 10 2026-12-12T09:00:00Z 3\r\n"
+                              "best 10 2026-12-12T09:00:00Z 3\r\n"
+                              "best 10 2026-12-13T14:02:11Z 4\r\n"
                               "level 100000 won 1 fewest 15 total 15\r\n"
                               "game 100000 2026-01-02T03:04:05Z 15\r\n"
+                              "best 100000 2026-01-02T03:04:05Z 15\r\n"
                               "saved " + kFingerprint + "\r\n";
+// The same record as the first version of the file wrote it: no best games.
+const QByteArray kFirstVersionFile = "Quarlo scores 1\r\n"
+                                     "level 10 won 2 fewest 3 total 7\r\n"
+                                     "game 10 2026-12-13T14:02:11Z 4\r\n"
+                                     "game 10 2026-12-12T09:00:00Z 3\r\n"
+                                     "level 100000 won 1 fewest 15 total 15\r\n"
+                                     "game 100000 2026-01-02T03:04:05Z 15\r\n"
+                                     "saved " + kFingerprint + "\r\n";
 
 ScoreRecord smallRecord()
 {
@@ -48,7 +59,7 @@ ScoreRecord smallRecord()
 
 TEST(ScoresFile, WritesAHeaderThenEachLevelWithItsLastGames)
 {
-    EXPECT_EQ(scoresText(ScoreRecord()), QByteArray("Quarlo scores 1\r\n"));
+    EXPECT_EQ(scoresText(ScoreRecord()), QByteArray("Quarlo scores 2\r\n"));
     EXPECT_EQ(scoresText(smallRecord()), kSmallFile);
 }
 
@@ -71,17 +82,55 @@ TEST(ScoresFile, EveryRecordComesBackAsItWas)
     EXPECT_EQ(parseScores(QByteArray(kSmallFile).replace("\r\n", "\n")).record, smallRecord());
 }
 
+// An editor often leaves the last line without its line end: the file is whole.
+TEST(ScoresFile, ALastLineWithoutItsLineEndIsRead)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"CR LF", kSmallFile.chopped(2)},
+        {"LF", QByteArray(kSmallFile).replace("\r\n", "\n").chopped(1)},
+        {"first version", kFirstVersionFile.chopped(2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ParsedScores parsed = parseScores(c.bytes);
+        EXPECT_EQ(parsed.trouble, ScoresTrouble::None);
+        EXPECT_EQ(parsed.record, smallRecord());
+    }
+    const ParsedScores headerOnly = parseScores("Quarlo scores 2");
+    EXPECT_EQ(headerOnly.trouble, ScoresTrouble::None);
+    EXPECT_EQ(headerOnly.record, ScoreRecord());
+}
+
+TEST(ScoresFile, AFirstVersionFileGivesItsLastGamesAsTheBestKnown)
+{
+    EXPECT_EQ(parseScores(kFirstVersionFile).record, smallRecord());
+    // Ties keep the earlier game first.
+    const ParsedScores ties = parseScores("Quarlo scores 1\r\n"
+                                          "level 100 won 3 fewest 5 total 16\r\n"
+                                          "game 100 2026-12-13T10:00:00Z 5\r\n"
+                                          "game 100 2026-12-12T10:00:00Z 6\r\n"
+                                          "game 100 2026-12-11T10:00:00Z 5\r\n");
+    ASSERT_EQ(ties.trouble, ScoresTrouble::None);
+    EXPECT_EQ(ties.record.levels[1].best,
+              (QList<PlayedGame>{{at("2026-12-11T10:00:00Z"), 5}, {at("2026-12-13T10:00:00Z"), 5},
+                                 {at("2026-12-12T10:00:00Z"), 6}}));
+}
+
 TEST(ScoresFile, TellsADamagedAForeignAndANewerFileApart)
 {
-    auto body = [](const char* lines) { return QByteArray("Quarlo scores 1\r\n") + lines; };
+    auto body = [](const char* lines) { return QByteArray("Quarlo scores 2\r\n") + lines; };
     const struct {
         const char* name;
         QByteArray bytes;
         ScoresTrouble trouble;
     } cases[] = {
         {"empty", "", ScoresTrouble::Damaged},
-        {"cut inside the header", "Quarlo scores 1", ScoresTrouble::Damaged},
+        {"cut inside the header", "Quarlo sco", ScoresTrouble::Foreign},
         {"cut inside a line", QByteArray(kSmallFile).chopped(10), ScoresTrouble::Damaged},
+        {"cut inside a game's tries", QByteArray(kSmallFile).left(kSmallFile.indexOf("15\r\nbest") + 1), ScoresTrouble::Damaged},
         {"version 0", "Quarlo scores 0\r\n", ScoresTrouble::Damaged},
         {"version not a number", "Quarlo scores one\r\n", ScoresTrouble::Damaged},
         {"unknown line", body("bonus 10 3\r\n"), ScoresTrouble::Damaged},
@@ -103,7 +152,11 @@ TEST(ScoresFile, TellsADamagedAForeignAndANewerFileApart)
         {"the settings file", test::writtenSettings("English", "11", true), ScoresTrouble::Foreign},
         {"a picture", QByteArray("\x89PNG\r\n\x1a\n\0\0", 10), ScoresTrouble::Foreign},
         {"a byte-order mark", "\xef\xbb\xbfQuarlo scores 1\r\n", ScoresTrouble::Foreign},
-        {"version 2", "Quarlo scores 2\r\nlevel 10 stars 5\r\n", ScoresTrouble::Newer},
+        {"best games in the first version", "Quarlo scores 1\r\nlevel 10 won 1 fewest 3 total 3\r\ngame 10 2026-12-13T14:02:11Z 3\r\nbest 10 2026-12-13T14:02:11Z 3\r\n", ScoresTrouble::Damaged},
+        {"best games missing", body("level 10 won 1 fewest 3 total 3\r\ngame 10 2026-12-13T14:02:11Z 3\r\n"), ScoresTrouble::Damaged},
+        {"best games out of order", body("level 10 won 2 fewest 3 total 7\r\ngame 10 2026-12-13T14:02:11Z 4\r\ngame 10 2026-12-12T09:00:00Z 3\r\n"
+                                         "best 10 2026-12-13T14:02:11Z 4\r\nbest 10 2026-12-12T09:00:00Z 3\r\n"), ScoresTrouble::Damaged},
+        {"version 3", "Quarlo scores 3\r\nlevel 10 stars 5\r\n", ScoresTrouble::Newer},
         {"version 10", "Quarlo scores 10\r\n", ScoresTrouble::Newer},
     };
     for (const auto& c : cases) {
@@ -155,7 +208,6 @@ TEST_F(ScoresFileTest, ATroubledFileIsSetAsideWholeUnderASuffixThatTellsWhy)
     } cases[] = {
         {"Quarlo scores 1\r\nlevel 10 won", ScoresTrouble::Damaged, ".damaged"},
         {"[Vexa - Quarlo v2.0 - Config]\r\n", ScoresTrouble::Foreign, ".foreign"},
-        {"Quarlo scores 2\r\n", ScoresTrouble::Newer, ".newer"},
         {QByteArray(2 * 1024 * 1024, 'x'), ScoresTrouble::Foreign, ".foreign"},
     };
     for (const auto& c : cases) {
@@ -171,6 +223,20 @@ TEST_F(ScoresFileTest, ATroubledFileIsSetAsideWholeUnderASuffixThatTellsWhy)
         // Told once: the next load finds no file.
         EXPECT_EQ(loadScores(folder()).trouble, ScoresTrouble::None);
     }
+}
+
+TEST_F(ScoresFileTest, ANewerVersionsFileIsLeftWhereItIs)
+{
+    const QByteArray newer = "Quarlo scores 3\r\nlevel 10 stars 5\r\n";
+    test::writeFile(file(), newer);
+    for (int load = 0; load < 2; ++load) {
+        const LoadedScores loaded = loadScores(folder());
+        EXPECT_EQ(loaded.trouble, ScoresTrouble::Newer);
+        EXPECT_EQ(loaded.record, ScoreRecord());
+        EXPECT_TRUE(loaded.setAsidePath.isEmpty());
+    }
+    EXPECT_EQ(test::readFile(file()), newer);
+    EXPECT_EQ(vexaFolder(), QStringList{QFileInfo(file()).fileName()});
 }
 
 TEST_F(ScoresFileTest, AFileSetAsideBeforeIsNeverOverwritten)

@@ -83,7 +83,7 @@ TEST_F(ScoresWindowTest, EachLevelSideBySideWithTheBestPossible)
     open(1);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Scores"));
     EXPECT_EQ(headers("Levels"), QStringList({"Level", "Games won", "Fewest tries", "Mean tries", "Best possible"}));
-    const QString dash = QStringLiteral("\u2013");
+    const QString dash = QStringLiteral("none");  // a word, which screen readers read
     EXPECT_EQ(row("Levels", 0), QStringList({"1 \u2013 10", "0", dash, dash, "4"}));
     EXPECT_EQ(row("Levels", 1), QStringList({"1 \u2013 100", "3", "4", "5.0", "7"}));
     EXPECT_EQ(row("Levels", 2), QStringList({"1 \u2013 1,000", "0", dash, dash, "10"}));
@@ -123,7 +123,7 @@ TEST_F(ScoresWindowTest, ResetEmptiesTheRecordOnlyAfterYes)
     modal.answer(box::kAnswerNo);
     QTest::mouseClick(button("Reset"), Qt::LeftButton);
     ASSERT_EQ(modal.boxes.size(), 1);
-    EXPECT_EQ(modal.boxes[0].style, box::kYesNo + box::kExclamation);
+    EXPECT_EQ(modal.boxes[0].style, box::kYesNo + box::kExclamation + box::kDefaultButton2);
     EXPECT_EQ(test::readFile(file), before);
     EXPECT_EQ(table("Levels")->item(1, 1)->text(), QStringLiteral("3"));
 
