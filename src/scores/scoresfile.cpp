@@ -159,6 +159,7 @@ const char* suffixOf(ScoresTrouble trouble)
     switch (trouble) {
     case ScoresTrouble::Damaged: return ".damaged";
     case ScoresTrouble::Foreign: return ".foreign";
+    case ScoresTrouble::Newer:  // never set aside
     case ScoresTrouble::None: break;
     }
     return "";

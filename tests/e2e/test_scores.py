@@ -1,7 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 Vexa
 """The record of scores: games won at two levels outlive the program and are read back
-from the scores window's table, as a screen reader reads it."""
+from the scores window's table, as a screen reader reads it; a record is told beside the
+win line, and so is a win that does not count."""
+
+import os
 
 from a11y import Atspi, find_all, states
 from desktop import wait_until
@@ -9,6 +12,7 @@ from e2e_case import E2ETestCase
 
 SCORES = "Vexa - Quarlo - Scores"
 RANGES = ["1 \u2013 10", "1 \u2013 100", "1 \u2013 1000", "1 \u2013 10000", "1 \u2013 100000"]
+LEVEL_NAMES = {10: "1 \u2013 10", 100: "1 \u2013 100"}  # as French writes them too
 BEST = ["4", "7", "10", "14", "17"]
 
 
@@ -22,23 +26,39 @@ def table_of(acc):
 
 
 class Scores(E2ETestCase):
-    def win(self, app, level, expected):
-        """Wins one game at `level` (0 for 1 to 10, 1 for 1 to 100) by halving."""
+    def win(self, app, highest, expected, note=lambda tries: ""):
+        """Wins one game at 1 to `highest` by halving; the win line stays as it was, and
+        the status line under the game says `note(tries)`."""
         fr = self.fr
-        expected, box, tries = self.halve(app, 1, (10, 100)[level], expected)
+        expected, box, tries = self.halve(app, 1, highest, expected)
         box.answer("OK")
         expected += fr.win(tries) + fr.new_game()
         wait_until(lambda: app.history_text() == expected, "the win line")
+        wait_until(lambda: self.note(app) == note(tries), "the status line: " + note(tries))
         return expected, tries
+
+    def note(self, app):
+        """The status line under the game: the one label of the main window's status bar."""
+        bars = [b for b in find_all(app.main_window().acc, "status bar")
+                if find_all(b, "label")]
+        self.assertEqual(len(bars), 1)
+        return find_all(bars[0], "label")[0].get_name()
+
+    def record(self, highest, best):
+        fr = self.fr
+        return lambda tries: "{} {}".format(
+            fr.text("Record", SCORES).replace("%1", LEVEL_NAMES[highest]).replace("%2", str(tries)),
+            fr.text("Possible", SCORES).replace("%1", best))
 
     def open_scores(self, app):
         fr = self.fr
         app.pick(fr.caption("Fichier"), fr.caption("Menu", SCORES))
         window = app.window(fr.text("Titre", SCORES))
         tables = find_all(window.acc, "table")
-        self.assertEqual(len(tables), 2, "the levels and the last games")
+        self.assertEqual(len(tables), 3, "the levels, the last games and the best games")
         levels = [t for t in tables if t.get_name() == window.title][0]
-        last = [t for t in tables if t is not levels][0]
+        last_prefix = fr.text("Derniers", SCORES).split("%1")[0]
+        last = [t for t in tables if t.get_name().startswith(last_prefix)][0]
         return window, levels, last
 
     def test_three_wins_at_two_levels_are_read_back_after_a_restart(self):
@@ -47,11 +67,13 @@ class Scores(E2ETestCase):
         sandbox.write_settings(level=11)
         app = self.start(sandbox=sandbox)
         expected = fr.intro()
-        expected, first = self.win(app, 0, expected)
-        expected, second = self.win(app, 0, expected)
+        # The first win of a level is its record; the next one only when it takes fewer.
+        expected, first = self.win(app, 10, expected, self.record(10, "4"))
+        expected, second = self.win(app, 10, expected,
+                                    lambda tries: self.record(10, "4")(tries) if tries < first else "")
         app.pick(*fr.level_path(1))
         wait_until(lambda: app.checked(*fr.level_path(1)), "the mark on 1 to 100")
-        expected, third = self.win(app, 1, expected)
+        expected, third = self.win(app, 100, expected, self.record(100, "7"))
         app.close()
         app.wait_exit()
 
@@ -60,14 +82,18 @@ class Scores(E2ETestCase):
         headers, rows = table_of(levels)
         self.assertEqual(headers, [fr.text(k, SCORES) for k in
                                    ("Niveau", "Gagnees", "Moins", "Moyenne", "Meilleur")])
-        # Numbers are grouped as the locale (here C.UTF-8) groups them.
-        self.assertEqual([r[0].replace(",", "") for r in rows], RANGES)
+        # Numbers are written as the language (here French) writes them, whatever the
+        # desktop's locale (here C.UTF-8): thousands apart by a narrow space, a decimal comma.
+        self.assertEqual([r[0].replace("\u202f", "") for r in rows], RANGES)
+        self.assertEqual(rows[2][0], "1 \u2013 1\u202f000")
         self.assertEqual([r[4] for r in rows], BEST)
         self.assertEqual(rows[0][1:4], ["2", str(min(first, second)),
-                                        "{:.1f}".format((first + second) / 2)])
-        self.assertEqual(rows[1][1:4], ["1", str(third), "{:.1f}".format(third)])
+                                        "{:.1f}".format((first + second) / 2).replace(".", ",")])
+        self.assertEqual(rows[1][1:4], ["1", str(third), "{:.1f}".format(third).replace(".", ",")])
+        none = fr.text("Aucun", SCORES)
+        self.assertTrue(none)
         for row in rows[2:]:
-            self.assertEqual(row[1:4], ["0", "\u2013", "\u2013"])
+            self.assertEqual(row[1:4], ["0", none, none])
 
         # The level in force (1 to 100) shows its last game first.
         headers, games = table_of(last)
@@ -88,3 +114,17 @@ class Scores(E2ETestCase):
         wait_until(lambda: not window.showing(), "the scores window to close")
         app.close()
         app.wait_exit()
+
+    def test_a_win_at_a_level_not_on_the_menu_is_told_it_does_not_count(self):
+        fr = self.fr
+        sandbox = self.sandbox()
+        sandbox.write_settings(level=51)  # a hand-edited level: 1 to 50
+        app = self.start(sandbox=sandbox)
+        self.win(app, 50, fr.intro(), lambda tries: fr.text("NonCompteNiveau", SCORES))
+        # Said once: the next game's first guess clears it.
+        app.guess("1")
+        wait_until(lambda: self.note(app) == "", "the status line to clear")
+        app.close()
+        app.wait_exit()
+        scores = os.path.join(sandbox.config_dir, "Vexa", "Quarlo v2 scores.txt")
+        self.assertFalse(os.path.exists(scores), "nothing recorded")
