@@ -250,6 +250,20 @@ TEST_F(DesktopUseTest, QtsOwnTextsFollowTheLanguageFile)
     window->langues();
 }
 
+// A question that destroys something keeps it on Enter; others answer Yes on Enter.
+TEST(QtBoxes, EnterAnswersNoWhereTheSecondButtonIsTheDefault)
+{
+    for (const auto& [style, answer] : {std::pair{box::kYesNo + box::kExclamation, QMessageBox::Yes},
+                                        std::pair{box::kYesNo + box::kExclamation + box::kDefaultButton2,
+                                                  QMessageBox::No}}) {
+        SCOPED_TRACE(style);
+        const auto box = messageBoxFor(QStringLiteral("Forget?"), style, QString());
+        box->show();
+        QTest::keyClick(box.get(), Qt::Key_Return);
+        EXPECT_EQ(box->clickedButton(), box->button(answer));
+    }
+}
+
 TEST(CommandLine, OnlyALoneHelpOrVersionIsAnOption)
 {
     const std::pair<QStringList, const char*> cases[] = {

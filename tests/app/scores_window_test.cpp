@@ -7,6 +7,7 @@
 #include "lang/langtext.h"
 #include "persist/savedgame.h"
 #include "platform/modal.h"
+#include "scores/scorebook.h"
 #include "scores/scoresfile.h"
 #include "support/configfolder.h"
 #include "support/fixedrandom.h"
@@ -14,12 +15,15 @@
 #include "support/scriptedmodal.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace quarlo {
 namespace {
@@ -97,6 +101,45 @@ TEST_F(ScoresFromTheMainWindow, TheSameSavedGameWonTwiceCountsOnce)
     EXPECT_EQ(record().levels[0].fewest, 3) << "the tries carried on from the file";
     winAtFive(0);
     EXPECT_EQ(record().levels[0].won, 2) << "a game drawn here counts";
+}
+
+// Beside the win line, never in it: a status line under the game, said to screen
+// readers with the lines the try added.
+TEST_F(ScoresFromTheMainWindow, ARecordAndAWinThatDoesNotCountAreToldOnTheStatusLine)
+{
+    auto* note = window->findChild<QLabel*>(QStringLiteral("Note"));
+    ASSERT_TRUE(note);
+    const QString saved = folder.file(QStringLiteral("game.vqr"));
+    writeSavedGame(saved, {5, 11, 2, QStringLiteral("Intro\r\n1 small\r\n9 big")});
+    const struct {
+        std::function<void()> play;
+        QString told;
+    } wins[] = {
+        {[&] { winAtFive(3); }, QStringLiteral("New record at 1 \u2013 10: 4 tries. Best possible: 4.")},
+        {[&] { winAtFive(3); }, QString()},  // as many tries: no record
+        {[&] { winAtFive(1); }, QStringLiteral("New record at 1 \u2013 10: 2 tries. Best possible: 4.")},
+        {[&] { window->OpenGame(saved); modal.answer(box::kAnswerOk); guess("5"); }, QString()},
+        {[&] { window->OpenGame(saved); modal.answer(box::kAnswerOk); guess("5"); },
+         QStringLiteral("Not counted: this saved game has counted before.")},
+    };
+    for (const auto& win : wins) {
+        SCOPED_TRACE(win.told.toStdString());
+        win.play();
+        EXPECT_EQ(note->text(), win.told);
+        EXPECT_TRUE(test::shownHistory(*window).endsWith(QStringLiteral(" tries\n\n\nNew game")))
+            << "the win line and the new-game line close the history";
+        auto* spoken = window->findChild<QWidget*>(QStringLiteral("SpokenStatus"))->findChild<QWidget*>();
+        EXPECT_EQ(spoken->accessibleName().endsWith(win.told), true) << spoken->accessibleName().toStdString();
+    }
+    // After a reset the saved game still does not count.
+    ScoreBook([] { return SpecialFolder(kConfigFolder); }).reset();
+    window->OpenGame(saved);
+    modal.answer(box::kAnswerOk);
+    guess("5");
+    EXPECT_EQ(note->text(), QStringLiteral("Not counted: this saved game has counted before."));
+    // Told once: the next game's first guess clears it.
+    guess("1");
+    EXPECT_EQ(note->text(), QString());
 }
 
 TEST_F(ScoresFromTheMainWindow, AWinThatCannotBeWrittenIsReportedAndPlayGoesOn)

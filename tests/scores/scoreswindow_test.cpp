@@ -5,6 +5,7 @@
 #include "platform/modal.h"
 #include "scores/scorebook.h"
 #include "scores/scoresfile.h"
+#include "scores/scoreschart.h"
 #include "scores/scoreswindow.h"
 #include "support/configfolder.h"
 #include "support/fixtures.h"
@@ -168,6 +169,116 @@ TEST_F(ScoresWindowTest, ScreenReadersFindEachCellsColumnHeader)
     ASSERT_EQ(header.size(), 1);
     EXPECT_EQ(header[0]->text(QAccessible::Name), QStringLiteral("Fewest tries"));
     EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("4"));
+}
+
+// Opened after a win, the window shows that game in bold, as the current row of both
+// lists: in the last ten by date, in the best ten by rank.
+TEST_F(ScoresWindowTest, TheBestTenBesideTheLastTenAndTheGameJustWonStandsOut)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+    const QDateTime later = kDay.addDays(1);
+    ScoreBook winning([] { return SpecialFolder(kConfigFolder); }, [&] { return later; });
+    ASSERT_EQ(winning.recordWin({101, 5, {}}).outcome, WinOutcome::Counted);
+    window = new ScoresWindow(winning, 1);
+    window->Scores_Load();
+    window->show();
+
+    EXPECT_EQ(headers("Best"), QStringList({"Rank", "Tries", "Date"}));
+    const QString day = QLocale().toString(kDay.toLocalTime(), QLocale::ShortFormat);
+    const QString next = QLocale().toString(later.toLocalTime(), QLocale::ShortFormat);
+    // 4, then the two 5s, the earlier first; then 6.
+    EXPECT_EQ(row("Best", 0), QStringList({"1", "4", day}));
+    EXPECT_EQ(row("Best", 1), QStringList({"2", "5", day}));
+    EXPECT_EQ(row("Best", 2), QStringList({"3", "5", next}));
+    EXPECT_EQ(row("Best", 3), QStringList({"4", "6", day}));
+    EXPECT_EQ(row("Best", 4), QStringList({"", "", ""}));
+    EXPECT_EQ(row("Last", 0), QStringList({next, "5"}));
+
+    for (const auto& [name, justWon] : {std::pair{"Best", 2}, std::pair{"Last", 0}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(table(name)->currentRow(), justWon);
+        for (int r = 0; r < 4; ++r)
+            EXPECT_EQ(table(name)->item(r, 1)->font().bold(), r == justWon) << r;
+    }
+    // Another level shows nothing in bold.
+    table("Levels")->setCurrentCell(3, 0);
+    EXPECT_FALSE(table("Last")->item(0, 1)->font().bold());
+}
+
+// An English game on a German desktop writes 1,000; a French one 28/12/2026.
+TEST_F(ScoresWindowTest, NumbersAndDatesAreWrittenAsTheGamesLanguageWritesThem)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
+    const struct {
+        const char* locale;
+        QString thousand, mean, date;
+    } cases[] = {
+        {"en", QStringLiteral("1 \u2013 1,000"), QStringLiteral("5.0"), QStringLiteral("12/13/26")},
+        {"fr", QStringLiteral("1 \u2013 1\u202f000"), QStringLiteral("5,0"), QStringLiteral("13/12/2026")},
+        {"de", QStringLiteral("1 \u2013 1.000"), QStringLiteral("5,0"), QStringLiteral("13.12.26")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        program.useLanguage(QStringLiteral("L") + QString::fromLatin1(c.locale),
+                            "[Vexa - Quarlo - Desktop]\r\nLocale=" + QByteArray(c.locale) + "\r\n");
+        open(1);
+        EXPECT_EQ(row("Levels", 2)[0], c.thousand);
+        EXPECT_EQ(row("Levels", 1)[3], c.mean);
+        EXPECT_TRUE(row("Last", 0)[0].startsWith(c.date)) << row("Last", 0)[0].toStdString();
+        delete window;
+    }
+}
+
+TEST_F(ScoresWindowTest, TheChartCarriesTheTriesOfTheLastGamesAgainstTheBestPossible)
+{
+    open(1);
+    auto* chart = window->findChild<ScoresChart*>(QStringLiteral("Chart"));
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->tries(), (QList<int>{6, 4, 5})) << "oldest first";
+    EXPECT_EQ(chart->bestPossible(), 7);
+    EXPECT_EQ(chart->accessibleName(),
+              QStringLiteral("Tries of the last games at level 1 \u2013 100 against the best possible, 6, 4, 5"));
+    table("Levels")->setCurrentCell(0, 0);
+    EXPECT_TRUE(chart->tries().isEmpty());
+    EXPECT_EQ(chart->bestPossible(), 4);
+    // Drawn in light and dark palettes alike without a fault.
+    for (const QColor& base : {QColor(Qt::white), QColor(30, 30, 30)}) {
+        QPalette palette = chart->palette();
+        palette.setColor(QPalette::Base, base);
+        chart->setPalette(palette);
+        EXPECT_FALSE(chart->grab().isNull());
+    }
+}
+
+// The best possible explained in words: Tab reaches it from the table, screen readers
+// read it there and as the table's description.
+TEST_F(ScoresWindowTest, TheBestPossibleIsExplainedWithinReachOfTheKeyboard)
+{
+    open(1);
+    auto* help = window->findChild<QLabel*>(QStringLiteral("Help"));
+    ASSERT_TRUE(help && help->isVisible());
+    EXPECT_TRUE(help->text().startsWith(QStringLiteral("Best possible: halving")));
+    EXPECT_EQ(table("Levels")->accessibleDescription(), help->text());
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    table("Levels")->setFocus();
+    QTest::keyClick(table("Levels"), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), help);
+}
+
+// A newer version's file is not this version's to show or to reset.
+TEST_F(ScoresWindowTest, ANewerVersionsRecordIsSaidToBeKeptByIt)
+{
+    const QString file = scoresFilePath(SpecialFolder(kConfigFolder));
+    test::writeFile(file, "Quarlo scores 3\r\n");
+    open(1);
+    EXPECT_TRUE(window->findChild<QLabel*>(QStringLiteral("Newer"))->isVisible());
+    EXPECT_FALSE(button("Reset")->isEnabled());
+    EXPECT_EQ(row("Levels", 1), QStringList({levelName(1), "", "", "", "7"})) << "no counts made up";
+    EXPECT_TRUE(modal.boxes.isEmpty());
+    EXPECT_EQ(test::readFile(file), "Quarlo scores 3\r\n");
 }
 
 // At twice the scale a 1920 x 1080 screen has 960 x 540 points; a title bar and a
