@@ -119,6 +119,10 @@ void MainWindow::buildControls()
     m_note = new QLabel(this);
     m_note->setObjectName(QStringLiteral("Note"));
     m_note->setTextFormat(Qt::PlainText);
+    // Room for two lines, so that a long note wraps in every language and at every
+    // scale without the window changing its height.
+    m_note->setWordWrap(true);
+    m_note->setMinimumHeight(2 * m_note->fontMetrics().lineSpacing());
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(m_note, 1);
 }

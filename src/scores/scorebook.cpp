@@ -33,7 +33,10 @@ LoadedScores ScoreBook::load() const
 
 RecordedWin ScoreBook::recordWin(const WonGame& game) const
 {
-    RecordedWin win{WinOutcome::OtherLevel, scoreLevelIndex(game.level), {m_clock().toUTC(), game.tries}};
+    // To the second, as the file keeps it: the game just won is found again in it.
+    QDateTime when = m_clock().toUTC();
+    when = when.addMSecs(-when.time().msec());
+    RecordedWin win{WinOutcome::OtherLevel, scoreLevelIndex(game.level), {when, game.tries}};
     if (win.levelIndex < 0)
         return win;
     LoadedScores loaded;

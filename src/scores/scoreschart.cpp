@@ -64,6 +64,7 @@ void ScoresChart::paintEvent(QPaintEvent*)
     QPen best(colours.color(QPalette::Highlight), 2, Qt::DashLine);
     painter.setPen(best);
     painter.drawLine(QPointF(plot.left(), yOf(m_bestPossible)), QPointF(plot.right(), yOf(m_bestPossible)));
+    painter.setPen(colours.color(QPalette::Text));  // numbers stay readable on any base
     if (m_bestPossible != highest)
         label(m_bestPossible);
 

@@ -272,6 +272,11 @@ void ScoresWindow::showLevelGames()
     const std::optional<RecordedWin> won = m_book.lastWin();
     auto justWon = [&](const PlayedGame& game) { return won && won->levelIndex == row && won->game == game; };
     const QLocale locale = scoreLocale();
+    // No row stands out but the game just won.
+    for (QTableWidget* table : {m_last, m_best}) {
+        table->setCurrentCell(-1, -1);
+        table->clearSelection();
+    }
     for (int r = 0; r < m_last->rowCount(); ++r) {
         const bool played = r < record.last.size();
         const bool bold = played && justWon(record.last[r]);

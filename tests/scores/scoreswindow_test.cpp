@@ -177,7 +177,7 @@ TEST_F(ScoresWindowTest, TheBestTenBesideTheLastTenAndTheGameJustWonStandsOut)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
-    const QDateTime later = kDay.addDays(1);
+    const QDateTime later = kDay.addDays(1).addMSecs(250);  // the file keeps whole seconds
     ScoreBook winning([] { return SpecialFolder(kConfigFolder); }, [&] { return later; });
     ASSERT_EQ(winning.recordWin({101, 5, {}}).outcome, WinOutcome::Counted);
     window = new ScoresWindow(winning, 1);
@@ -186,7 +186,7 @@ TEST_F(ScoresWindowTest, TheBestTenBesideTheLastTenAndTheGameJustWonStandsOut)
 
     EXPECT_EQ(headers("Best"), QStringList({"Rank", "Tries", "Date"}));
     const QString day = QLocale().toString(kDay.toLocalTime(), QLocale::ShortFormat);
-    const QString next = QLocale().toString(later.toLocalTime(), QLocale::ShortFormat);
+    const QString next = QLocale().toString(kDay.addDays(1).toLocalTime(), QLocale::ShortFormat);
     // 4, then the two 5s, the earlier first; then 6.
     EXPECT_EQ(row("Best", 0), QStringList({"1", "4", day}));
     EXPECT_EQ(row("Best", 1), QStringList({"2", "5", day}));
