@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -52,6 +53,11 @@ QLabel* newLabel(QWidget* parent, const char* name)
 void setCell(QTableWidget* table, int row, int column, const QString& text, bool bold = false)
 {
     auto* item = new QTableWidgetItem(text);
+    // Screen readers read a row cell by cell: each after the first, which names the
+    // row, says which column it is.
+    const QTableWidgetItem* header = table->horizontalHeaderItem(column);
+    if (column > 0 && header && !text.isEmpty())
+        item->setData(Qt::AccessibleTextRole, header->text() + u' ' + text);
     item->setTextAlignment(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter
                                        : Qt::AlignRight | Qt::AlignVCenter);
     if (bold) {
@@ -204,8 +210,14 @@ void ScoresWindow::closeEvent(QCloseEvent* event)
 
 bool ScoresWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // After Qt has told of the table itself, which it does once this event is handled.
     if (event->type() == QEvent::FocusIn)
-        announceCurrentCell(static_cast<QTableWidget*>(watched));
+        QMetaObject::invokeMethod(
+            this, [table = QPointer(static_cast<QTableWidget*>(watched))] {
+                if (table && table->hasFocus())
+                    announceCurrentCell(table);
+            },
+            Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }
 

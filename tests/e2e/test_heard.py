@@ -4,6 +4,7 @@
 keyboard alone, and what Orca says is read from its log. Each step waits for what Orca
 says before the next key, as a player who listens does."""
 
+import os
 import shutil
 import unittest
 
@@ -11,6 +12,8 @@ from a11y import find, states
 from desktop import wait_until
 from e2e_case import E2ETestCase
 from langfile import ABOUT, CHOOSER, RULES
+
+SCORES = "Vexa - Quarlo - Scores"
 from screen_reader import ScreenReader
 
 
@@ -92,8 +95,12 @@ class Heard(E2ETestCase):
         reader.wait_for(en.text("Msg3"))
         app.keys("Return")
         wait_until(lambda: not box.showing(), "the win box to close")
-        reader.wait_for("{} {} {} {}".format(en.text("Gagne"), tries, en.text("Coups"),
-                                             en.text("NewGame2")))
+        # The first win of the level is its record, said after the lines the win added.
+        record = "{} {}".format(
+            en.text("Record", SCORES).replace("%1", "1 \u2013 100").replace("%2", str(tries)),
+            en.text("Possible", SCORES).replace("%1", "7"))
+        reader.wait_for("{} {} {} {} {}".format(en.text("Gagne"), tries, en.text("Coups"),
+                                                en.text("NewGame2"), record))
         wait_until(lambda: focused(app.entry()), "the focus back in the entry")
 
         # Each verdict once, in the order of the history: none lost, none said twice.
@@ -131,3 +138,32 @@ class Heard(E2ETestCase):
         app.keys("Escape")
         wait_until(lambda: not about.showing(), "Escape to close the about window")
         self.assertFalse([u for u in said if "filler" in u or u.endswith(" label.")], said)
+
+    def test_the_scores_window_reads_its_current_row_with_the_column_headers(self):
+        en, reader = self.en, self.reader
+        sandbox = self.sandbox()
+        sandbox.write_settings(language="English", level=101)
+        sandbox.write("Quarlo v2 scores.txt",
+                      "Quarlo scores 2\r\nlevel 100 won 2 fewest 5 total 12\r\n"
+                      "game 100 2026-12-13T10:00:00Z 7\r\ngame 100 2026-12-12T10:00:00Z 5\r\n"
+                      "best 100 2026-12-12T10:00:00Z 5\r\nbest 100 2026-12-13T10:00:00Z 7\r\n",
+                      folder=os.path.dirname(sandbox.settings_file))
+        app = sandbox.start()
+        wait_until(lambda: focused(app.entry()), "the entry to have the focus at start")
+        reader.wait_for("Quarlo frame.")
+        text = lambda key: en.text(key, SCORES)  # noqa: E731
+
+        # Opened, the level in force is read, each number after its column's name.
+        app.pick(en.caption("Fichier"), en.caption("Menu", SCORES))
+        reader.wait_for(text("Titre") + ".", "1 \u2013 100.", text("Gagnees") + " 2.",
+                        text("Moins") + " 5.", text("Moyenne") + " 6.0.", text("Meilleur") + " 7.")
+        # The next row: nothing won there is "none", a word.
+        app.keys("Down")
+        reader.wait_for("1 \u2013 1,000.", text("Gagnees") + " 0.",
+                        "{} {}.".format(text("Moins"), text("Aucun")))
+        # The best possible explained, a Tab away.
+        app.keys("Tab")
+        reader.wait_for(lambda said: said.startswith(text("MeilleurAide")))
+        app.keys("Escape")
+        app.close()
+        app.wait_exit()

@@ -17,12 +17,20 @@ BEST = ["4", "7", "10", "14", "17"]
 
 
 def table_of(acc):
-    """The cells of a table by rows, and its column headers, through the table interface."""
+    """The cells of a table by rows, and its column headers, through the table interface.
+    A screen reader reads a row cell by cell: each cell but the first names its column,
+    which is checked and left out here."""
     rows, columns = Atspi.Table.get_n_rows(acc), Atspi.Table.get_n_columns(acc)
     headers = [Atspi.Table.get_column_header(acc, c).get_name() for c in range(columns)]
-    cells = [[Atspi.Table.get_accessible_at(acc, r, c).get_name() for c in range(columns)]
-             for r in range(rows)]
-    return headers, cells
+
+    def value(r, c):
+        name = Atspi.Table.get_accessible_at(acc, r, c).get_name()
+        if c == 0 or not name:
+            return name
+        if not name.startswith(headers[c] + " "):
+            raise AssertionError("cell {!r} without its column {!r}".format(name, headers[c]))
+        return name[len(headers[c]) + 1:]
+    return headers, [[value(r, c) for c in range(columns)] for r in range(rows)]
 
 
 class Scores(E2ETestCase):

@@ -168,7 +168,9 @@ TEST_F(ScoresWindowTest, ScreenReadersFindEachCellsColumnHeader)
     });
     ASSERT_EQ(header.size(), 1);
     EXPECT_EQ(header[0]->text(QAccessible::Name), QStringLiteral("Fewest tries"));
-    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("4"));
+    // A row is read cell by cell: each names its column, but the level that names the row.
+    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("Fewest tries 4"));
+    EXPECT_EQ(levels->tableInterface()->cellAt(1, 0)->text(QAccessible::Name), levelName(1));
 }
 
 // Opened after a win, the window shows that game in bold, as the current row of both
