@@ -185,7 +185,8 @@ TEST_F(DesktopUseTest, EachTryIsSaidToScreenReadersOnceTheFocusIsBackInTheEntry)
         {"9", {QStringLiteral("said 9 <b>big</b>")}},
         {"1", {QStringLiteral("said 1 small")}},
         {"", {}},  // its box is all there is to say
-        {"5", {QStringLiteral("said Won in 4 tries. New game")}},
+        // A level's first win is its record, said after the lines the win added.
+        {"5", {QStringLiteral("said Won in 4 tries. New game New record at 1 \u2013 10: 4 tries. Best possible: 4.")}},
     };
     for (const auto& one : tries) {
         SCOPED_TRACE(one.guess);
