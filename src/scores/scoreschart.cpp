@@ -29,7 +29,7 @@ void ScoresChart::setGames(const QList<int>& tries, int bestPossible)
 QSize ScoresChart::sizeHint() const
 {
     const int line = fontMetrics().height();
-    return {line * 12, line * 8};
+    return {line * 9, line * 8};
 }
 
 void ScoresChart::paintEvent(QPaintEvent*)

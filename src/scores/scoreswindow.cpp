@@ -67,18 +67,21 @@ ScoresWindow::ScoresWindow(const ScoreBook& book, int levelIndex, QWidget* paren
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
     connect(m_levels, &QTableWidget::currentCellChanged, this, &ScoresWindow::showLevelGames);
 
+    // The lists and the chart side by side, their bottoms in line, each label right
+    // above its list however many lines it wraps to.
     auto* last = new QVBoxLayout;
+    last->addStretch();
     last->addWidget(m_label1);
     last->addWidget(m_last);
-    last->addStretch();
     auto* best = new QVBoxLayout;
+    best->addStretch();
     best->addWidget(m_label2);
     best->addWidget(m_best);
-    best->addStretch();
     auto* games = new QHBoxLayout;
     games->addLayout(last);
     games->addLayout(best);
     games->addWidget(m_chart, 0, Qt::AlignBottom);
+    games->addStretch();
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_reset);
