@@ -76,9 +76,11 @@ std::optional<QString> profileValue(const QString& text, const char* key, bool e
 // run's own to store. A file that cannot be read now, while there is, throws.
 std::optional<QByteArray> textToSave(const Settings& settings, const QString& path)
 {
+    // A run that changed nothing leaves the file as it is; one removed meanwhile is
+    // written again.
     const Settings::Loaded& loaded = settings.loaded;
     if (loaded.Language == settings.Language && loaded.Level == settings.Level
-        && loaded.UpdateAtStart == settings.UpdateAtStart)
+        && loaded.UpdateAtStart == settings.UpdateAtStart && anythingAt(path))
         return std::nullopt;
     const Settings::Unread& unread = settings.unread;
     const bool keepLanguage = unread.Language && *unread.Language == settings.Language;
@@ -88,7 +90,8 @@ std::optional<QByteArray> textToSave(const Settings& settings, const QString& pa
         return settingsText(settings);
     if (keepLanguage && keepLevel && keepUpdate)
         return std::nullopt;
-    const QString file = decodeText(readFile(path, kMaxSettingsBytes));
+    // Removed meanwhile: nothing left to keep.
+    const QString file = anythingAt(path) ? decodeText(readFile(path, kMaxSettingsBytes)) : QString();
     Settings merged = settings;
     QString level, update;
     if (keepLanguage)

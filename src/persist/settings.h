@@ -54,8 +54,9 @@ std::optional<SettingsSetAside> LoadSettings(Settings& settings, const QString& 
 // No configuration folder: Failure(Path not found); a file held open by another
 // process or a read-only file is left as it is: Failure(Permission denied). Fields
 // the load left unread and the run has not changed keep the file's own values (read
-// again now; one missing there gets the default language, or the field's value). A
-// run that left every field as the load gave it writes nothing. The new content replaces the
+// again now; one missing there, or in a file removed meanwhile, gets the default
+// language, or the field's value). A run that left every field as the load gave it
+// writes nothing, but for a file removed meanwhile. The new content replaces the
 // old file only once complete (see writeFileAtomically), so a failure leaves the old
 // file as it was. Failures throw.
 void SaveSettings(const Settings& settings, const QString& configFolder);

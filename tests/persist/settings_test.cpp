@@ -254,6 +254,10 @@ TEST_F(SettingsTest, ARunThatChangedNothingWritesNothing)
         SaveSettings(settings, SpecialFolder(kConfigFolder));
         EXPECT_EQ(settingsBytes(), content);
 
+        QFile::remove(config.settingsFile());
+        SaveSettings(settings, SpecialFolder(kConfigFolder));
+        EXPECT_TRUE(settingsBytes().contains("\r\nNiveau=101\r\n")) << "removed meanwhile: written again";
+
         settings.Level = 1001;
         SaveSettings(settings, SpecialFolder(kConfigFolder));
         EXPECT_TRUE(settingsBytes().contains("\r\nNiveau=1001\r\n")) << "a change is written";
