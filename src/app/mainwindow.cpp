@@ -203,9 +203,11 @@ bool MainWindow::main_Load()
 {
     m_guard.opened();
     return trapOr(proc::main_Load, true, [this] {
-        loadSettingsStep();
+        const std::optional<SettingsSetAside> setAside = loadSettingsStep();
         LanguageFile = languageFilePath(m_context.programFolder, settings().Language);
-        applyQtTranslations();  // the update offer's buttons already in the language
+        applyQtTranslations();  // the boxes' buttons already in the language
+        if (setAside)
+            tellSettingsSetAside(*setAside);
         if (!updateAtStartStep())
             return false;
         ShowLevel();
@@ -213,14 +215,6 @@ bool MainWindow::main_Load()
         commandLineStep();
         return true;
     });
-}
-
-void MainWindow::loadSettingsStep()
-{
-    // A value that does not convert ends the whole load: main_Load reports it, and
-    // the window opens with its design captions.
-    LoadSettings(settings(), m_context.configFolder(),
-                 [this] { return desktopLanguage(m_context.programFolder); });
 }
 
 void MainWindow::commandLineStep()

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -25,6 +26,7 @@ class Apropos2;
 class HistoryBox;
 class Langueform;
 class Regles1;
+struct SettingsSetAside;
 class SpokenStatus;
 class ScoresWindow;
 
@@ -86,7 +88,9 @@ private:
     QAction* addItem(QMenu* menu, const char* name, void (MainWindow::*handler)());
     void addSeparator(QMenu* menu, const char* name);
     void main_Unload();
-    void loadSettingsStep();
+    std::optional<SettingsSetAside> loadSettingsStep();
+    // Tells the player, once, that the settings file gave nothing and where it went.
+    void tellSettingsSetAside(const SettingsSetAside& setAside);
     bool updateAtStartStep();
     // Styles, layout and the native window, made before the window shows.
     void buildNativeWindow();

@@ -27,6 +27,14 @@ struct Settings {
         std::optional<double> Level;
         std::optional<bool> UpdateAtStart;
     } unread = {};
+    // What the load gave each field from the file (or instead of it, for an unread
+    // one); nothing for a value that failed and has to be mended, and for all three
+    // when no file was read. A run that leaves all three so writes nothing.
+    struct Loaded {
+        std::optional<QString> Language;
+        std::optional<double> Level;
+        std::optional<bool> UpdateAtStart;
+    } loaded = {};
 };
 
 // The game under way. Tries == 0 means no game is under way: test Tries, never

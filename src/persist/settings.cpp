@@ -76,6 +76,12 @@ std::optional<QString> profileValue(const QString& text, const char* key, bool e
 // run's own to store. A file that cannot be read now, while there is, throws.
 std::optional<QByteArray> textToSave(const Settings& settings, const QString& path)
 {
+    // A run that changed nothing leaves the file as it is; one removed meanwhile is
+    // written again.
+    const Settings::Loaded& loaded = settings.loaded;
+    if (loaded.Language == settings.Language && loaded.Level == settings.Level
+        && loaded.UpdateAtStart == settings.UpdateAtStart && anythingAt(path))
+        return std::nullopt;
     const Settings::Unread& unread = settings.unread;
     const bool keepLanguage = unread.Language && *unread.Language == settings.Language;
     const bool keepLevel = unread.Level && *unread.Level == settings.Level;
@@ -84,7 +90,8 @@ std::optional<QByteArray> textToSave(const Settings& settings, const QString& pa
         return settingsText(settings);
     if (keepLanguage && keepLevel && keepUpdate)
         return std::nullopt;
-    const QString file = decodeText(readFile(path, kMaxSettingsBytes));
+    // Removed meanwhile: nothing left to keep.
+    const QString file = anythingAt(path) ? decodeText(readFile(path, kMaxSettingsBytes)) : QString();
     Settings merged = settings;
     QString level, update;
     if (keepLanguage)
@@ -95,6 +102,16 @@ std::optional<QByteArray> textToSave(const Settings& settings, const QString& pa
     if (keepUpdate)
         update = profileValue(file, "UpdateAtStart", false).value_or(QString());
     return settingsText(merged, level, update);
+}
+
+// What a first run starts with: the desktop's language when one of ours matches it.
+Settings firstRunSettings(const std::function<QString()>& firstRunLanguage)
+{
+    Settings settings{kDefaultLanguage, kDefaultLevel, true};
+    const QString language = firstRunLanguage ? firstRunLanguage() : QString();
+    if (!language.isEmpty())
+        settings.Language = language;
+    return settings;
 }
 
 }  // namespace
@@ -130,25 +147,20 @@ QByteArray settingsText(const Settings& settings, const QString& levelText,
     return encode8Bit(text, settings.eightBit);
 }
 
-void LoadSettings(Settings& settings, const QString& configFolder,
-                  const std::function<QString()>& firstRunLanguage)
+std::optional<SettingsSetAside> LoadSettings(Settings& settings, const QString& configFolder,
+                                             const std::function<QString()>& firstRunLanguage)
 {
-    const Settings defaults{kDefaultLanguage, kDefaultLevel, true};
     const QString path = settingsFilePath(configFolder);
     const bool regular = isRegularFile(path);
     if (!regular || FileLocked(path)) {
-        settings = defaults;
+        // Only a player who has never run the game gets the desktop's language: not
+        // one whose file is held by another process or is no regular file.
+        const bool firstRun = !path.isEmpty() && !anythingAt(path);
+        settings = firstRunSettings(firstRun ? firstRunLanguage : nullptr);
         // A held file is the player's all the same: its values were not read.
         if (regular)
             settings.unread = {settings.Language, settings.Level, settings.UpdateAtStart};
-        // Only a player who has never run the game gets the desktop's language: not
-        // one whose file is held by another process or is no regular file.
-        if (firstRunLanguage && !path.isEmpty() && !anythingAt(path)) {
-            const QString language = firstRunLanguage();
-            if (!language.isEmpty())
-                settings.Language = language;
-        }
-        return;
+        return std::nullopt;
     }
     // Until a value is read, the file keeps its own (see SaveSettings). Meanwhile the
     // level is one that takes guesses, and the update check stays off, as the menu
@@ -156,22 +168,40 @@ void LoadSettings(Settings& settings, const QString& configFolder,
     settings = Settings{};
     settings.Level = kDefaultLevel;
     settings.unread = {settings.Language, settings.Level, settings.UpdateAtStart};
-    const QString text = decodeText(readFile(path, kMaxSettingsBytes), &settings.eightBit);
-    auto value = [&text](const char* key) { return profileValue(text, key); };
-    // A value that does not convert ends the load; the one that failed counts as
-    // read (it is written back as it stands in memory, so that the next start loads).
-    if (const std::optional<QString> language = value("Langue")) {
+    settings.loaded = {settings.Language, settings.Level, settings.UpdateAtStart};
+    // One far larger than any settings file counts as holding nothing of ours.
+    const QString text = QFileInfo(path).size() > kMaxSettingsBytes
+        ? QString()
+        : decodeText(readFile(path, kMaxSettingsBytes), &settings.eightBit);
+    const std::optional<QString> language = profileValue(text, "Langue");
+    const std::optional<QString> update = profileValue(text, "UpdateAtStart");
+    const std::optional<QString> level = profileValue(text, "Niveau");
+    // Nothing of ours in it: a file another tool emptied or damaged, or someone
+    // else's. Kept for the player to look at, out of the way of every start.
+    if (!language && !update && !level) {
+        const QString aside = renameAside(path, QStringLiteral(".damaged"));
+        settings = firstRunSettings(firstRunLanguage);
+        return SettingsSetAside{path, aside};
+    }
+    if (language) {
         settings.Language = *language;
         settings.unread.Language.reset();
+        settings.loaded.Language = *language;
     }
-    const std::optional<QString> update = value("UpdateAtStart");
+    // A value that does not convert ends the load; the one that failed counts as
+    // read, and is mended at the next save (it is written as it stands in memory, so
+    // that the next start loads).
     if (update)
         settings.unread.UpdateAtStart.reset();
+    settings.loaded.UpdateAtStart.reset();
     settings.UpdateAtStart = strictBoolean(update.value_or(QString()));
-    const std::optional<QString> level = value("Niveau");
+    settings.loaded.UpdateAtStart = settings.UpdateAtStart;
     if (level)
         settings.unread.Level.reset();
+    settings.loaded.Level.reset();
     settings.Level = strictNumber(level.value_or(QString()));
+    settings.loaded.Level = settings.Level;
+    return std::nullopt;
 }
 
 void SaveSettings(const Settings& settings, const QString& configFolder)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace quarlo {
 
@@ -23,6 +24,13 @@ QString settingsFilePath(const QString& configFolder);
 QByteArray settingsText(const Settings& settings, const QString& levelText = {},
                         const QString& updateText = {});
 
+// A settings file that gave none of its values (empty, damaged, over the size limit,
+// or without a value of ours), now set aside.
+struct SettingsSetAside {
+    QString file;     // where it was
+    QString setAside; // where it lies now
+};
+
 // Reads the settings file of the configuration folder `configFolder` (ending in a
 // separator, as SpecialFolder gives it; empty when there is none) into `settings`. When
 // there is no file, or another process holds it open, or it is no regular file,
@@ -34,16 +42,21 @@ QByteArray settingsText(const Settings& settings, const QString& levelText = {},
 // values. The file may be UTF-8, 8-bit Windows text or UTF-16 with a byte-order mark.
 //
 // On a first run (nothing at all at the settings path) the language is
-// `firstRunLanguage()` when it gives a name, else Francais.
-void LoadSettings(Settings& settings, const QString& configFolder,
+// `firstRunLanguage()` when it gives a name, else Francais. A file that holds none of
+// the three keys in the settings section, or is larger than any settings file, gives
+// nothing: it is renamed beside itself (".damaged", then "-2", ...; never over a
+// file), the run gets a first run's settings, and the answer says where it went; one
+// that cannot be renamed throws. A file that cannot be read throws its failure.
+std::optional<SettingsSetAside> LoadSettings(Settings& settings, const QString& configFolder,
                   const std::function<QString()>& firstRunLanguage = nullptr);
 
 // Writes the settings file into `configFolder`, creating its folder when missing.
 // No configuration folder: Failure(Path not found); a file held open by another
 // process or a read-only file is left as it is: Failure(Permission denied). Fields
 // the load left unread and the run has not changed keep the file's own values (read
-// again now; one missing there gets the default language, or the field's value); with
-// nothing else to store, the file is left as it was. The new content replaces the
+// again now; one missing there, or in a file removed meanwhile, gets the default
+// language, or the field's value). A run that left every field as the load gave it
+// writes nothing, but for a file removed meanwhile. The new content replaces the
 // old file only once complete (see writeFileAtomically), so a failure leaves the old
 // file as it was. Failures throw.
 void SaveSettings(const Settings& settings, const QString& configFolder);

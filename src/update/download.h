@@ -47,6 +47,8 @@ struct DownloadOptions {
     // For a request that should reach the server once (a report): Qt's client sends a
     // GET again, unasked, when a connection fails before a reply it can read, up to
     // three times. With this set it cannot, and such a failure fails the request.
+    // Qt never says when such a request is sent: its header limit starts when the
+    // connect limit ends with its connection up.
     bool sendOnce = false;
     // Called after each chunk of the body is written, with its size (at most 2048).
     std::function<void(qsizetype)> onChunk;
@@ -83,6 +85,8 @@ inline constexpr int kMaxRedirects = 5;
 //   Content-Length announced, the file not writable, a body beyond options.maxBytes,
 //   too many redirects or one from https to http: false.
 // The program asked to quit (QCoreApplication::exit) ends the transfer at once: false.
+// A connection given up before the reply's header was all there is closed then, so
+// that no more of it is taken in.
 // On false a file left at `path` (by this call or an earlier one) is deleted; a failure
 // to delete it escapes as std::filesystem::filesystem_error and the file stays.
 // Reports nothing to the user.

@@ -154,34 +154,56 @@ quint16 peerPort(int fd)
     return 0;
 }
 
+// The connections to `port` opened since `before`.
+QList<int> connectionsSince(const QHash<int, QByteArray>& before, quint16 port)
+{
+    QList<int> found;
+    for (const auto& [fd, socket] : openSockets().asKeyValueRange()) {
+        if (before.value(fd) != socket && peerPort(fd) == port)
+            found.append(fd);
+    }
+    return found;
+}
+
+quint16 portOf(const QUrl& url)
+{
+    return quint16(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
+}
+
 // Qt's network thread reads a reply's header to its end without looking up: while a
 // server sends an endless one, it takes no order to stop and its memory grows. Ends
 // the connections to `port` opened since `before` for it: it then sees the end.
-void cutConnections(const QHash<int, QByteArray>& before, quint16 port)
+// Answers whether there was one.
+bool cutConnections(const QHash<int, QByteArray>& before, quint16 port)
 {
-    for (const auto& [fd, socket] : openSockets().asKeyValueRange()) {
-        if (before.value(fd) != socket && peerPort(fd) == port)
-            ::shutdown(fd, SHUT_RDWR);
-    }
+    const QList<int> connections = connectionsSince(before, port);
+    for (const int fd : connections)
+        ::shutdown(fd, SHUT_RDWR);
+    return !connections.isEmpty();
 }
 
 // One transfer, through its redirects, into the target file, driven by a local event loop.
 class Transfer {
 public:
-    Transfer(QNetworkAccessManager& manager, const QString& path, const DownloadOptions& options);
+    // `socketsBefore`: the sockets open before it began.
+    Transfer(QNetworkAccessManager& manager, const QString& path, const DownloadOptions& options,
+             const QHash<int, QByteArray>& socketsBefore);
     // Runs until the reply after the last redirect ends; true when its whole body was written.
     bool run(const QUrl& url);
     const QUrl& url() const { return m_url; }
-    // Whether it ended with a request sent and the reply's header not all there.
-    bool endedMidHeader() const
+    // Whether it ended before the reply's header was all there: its connection, if
+    // one is up, may still be taking one in.
+    bool endedBeforeHeader() const
     {
-        return m_state == State::Failed && m_sendings > 0 && m_outcome.status == 0 && !m_replyEnded;
+        return m_state == State::Failed && m_outcome.status == 0 && !m_replyEnded;
     }
 
 private:
     enum class State { Waiting, Writing, Failed, Done };
 
     void request(const QUrl& url);
+    void sent();
+    void connectLimit();
     void checkHeaders();
     void follow(const QByteArray& location);
     void writeAvailable();
@@ -196,6 +218,7 @@ private:
     QUrl m_url;
     int m_redirects = 0;
     int m_sendings = 0;
+    const QHash<int, QByteArray>& m_socketsBefore;
     bool m_replyEnded = false;  // by Qt, not by us
     QFile m_file;
     const DownloadOptions& m_options;
@@ -213,11 +236,16 @@ private:
 };
 
 Transfer::Transfer(QNetworkAccessManager& manager, const QString& path,
-                   const DownloadOptions& options)
-    : m_manager(manager), m_file(path), m_options(options)
+                   const DownloadOptions& options, const QHash<int, QByteArray>& socketsBefore)
+    : m_manager(manager), m_socketsBefore(socketsBefore), m_file(path), m_options(options)
 {
     m_timer.setSingleShot(true);
-    QObject::connect(&m_timer, &QTimer::timeout, &m_loop, [this] { fail(); });
+    QObject::connect(&m_timer, &QTimer::timeout, &m_loop, [this] {
+        if (m_sendings == 0)
+            connectLimit();
+        else
+            fail();
+    });
     m_totalTimer.setSingleShot(true);
     QObject::connect(&m_totalTimer, &QTimer::timeout, &m_loop, [this] { fail(); });
     if (m_options.totalTimeout.count() > 0)
@@ -239,6 +267,10 @@ bool Transfer::run(const QUrl& url)
         m_options.whileWaiting();
     if (m_state == State::Waiting || m_state == State::Writing)
         m_loop.exec();
+    // Left while under way: the program asked to quit (QCoreApplication::exit ends
+    // every local loop).
+    if (m_state == State::Waiting || m_state == State::Writing)
+        fail();
     if (m_state == State::Done)
         m_outcome.kind = DownloadOutcome::Kind::Done;
     if (m_options.outcome != nullptr)
@@ -267,10 +299,7 @@ void Transfer::request(const QUrl& url)
     reply.setReadBufferSize(kReplyBufferSize);
     const auto connecting = [this] { m_timer.start(m_options.connectTimeout); };
     QObject::connect(&reply, &QNetworkReply::socketStartedConnecting, &m_loop, connecting);
-    QObject::connect(&reply, &QNetworkReply::requestSent, &m_loop, [this] {
-        m_timer.start(m_options.idleTimeout);
-        ++m_sendings;
-    });
+    QObject::connect(&reply, &QNetworkReply::requestSent, &m_loop, [this] { sent(); });
     QObject::connect(&reply, &QNetworkReply::metaDataChanged, &m_loop, [this] { checkHeaders(); });
     QObject::connect(&reply, &QNetworkReply::readyRead, &m_loop, [this] {
         checkHeaders();
@@ -278,6 +307,25 @@ void Transfer::request(const QUrl& url)
     });
     QObject::connect(&reply, &QNetworkReply::finished, &m_loop, [this] { finish(); });
     connecting();
+}
+
+// From here on the reply's header has the header limit.
+void Transfer::sent()
+{
+    if (m_state != State::Waiting)
+        return;
+    m_timer.start(m_options.idleTimeout);
+    ++m_sendings;
+}
+
+// Qt says requestSent only for a request without a body: one with a body (sendOnce's)
+// whose connection is up at the connect limit was sent, and gets the header limit.
+void Transfer::connectLimit()
+{
+    if (m_options.sendOnce && !connectionsSince(m_socketsBefore, portOf(m_url)).isEmpty())
+        sent();
+    else
+        fail();
 }
 
 // Decides once, on the headers of the reply after the last redirect, whether the body
@@ -444,21 +492,19 @@ bool download(const QString& url, const QString& path, const DownloadOptions& op
     manager->setProxyFactory(new SystemProxies);
     const QHash<int, QByteArray> socketsBefore = openSockets();
     bool answer = false;
-    bool midHeader = false;
+    bool beforeHeader = false;
     QUrl last;
     {
-        Transfer transfer(*manager, path, options);
+        Transfer transfer(*manager, path, options, socketsBefore);
         answer = transfer.run(QUrl(url));
-        midHeader = transfer.endedMidHeader();
+        beforeHeader = transfer.endedBeforeHeader();
         last = transfer.url();
     }
     // A long or endless header keeps Qt's network thread busy (see cutConnections),
     // and the manager's destructor would wait 5 s for it. Such a manager is left to
     // its thread, which ends the reply once it sees the connection's end; the next
     // request gets a fresh one.
-    if (midHeader) {
-        const bool secure = last.scheme() == QLatin1String("https");
-        cutConnections(socketsBefore, quint16(last.port(secure ? 443 : 80)));
+    if (beforeHeader && cutConnections(socketsBefore, portOf(last))) {
         // Never destroyed: at exit their thread may still be ending its reply.
         static auto* const left = new std::vector<QNetworkAccessManager*>;
         left->push_back(manager.release());

@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <system_error>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -233,6 +235,29 @@ QList<QByteArray> crLines(const QByteArray& bytes, qsizetype wanted)
             ++pos;
     }
     return found;
+}
+
+QString renameAside(const QString& path, const QString& suffix)
+{
+    const QByteArray from = QFile::encodeName(path);
+    for (int n = 1; n < 1000; ++n) {
+        const QString aside = path + suffix + (n == 1 ? QString() : u'-' + QString::number(n));
+        const QByteArray to = QFile::encodeName(aside);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+            return aside;
+        const int error = errno;
+        if (error == EEXIST)
+            continue;
+        // A file system that cannot promise not to replace: look first.
+        if (error != EINVAL && error != ENOSYS)
+            throwFileError(error, path);
+        if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink())
+            continue;
+        if (std::rename(from.constData(), to.constData()) != 0)
+            throwFileError(errno, path);
+        return aside;
+    }
+    throw Failure(err::kFileExists);
 }
 
 }  // namespace quarlo

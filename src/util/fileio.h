@@ -43,6 +43,11 @@ QByteArray readFile(const QString& path, qint64 limit = kMaxFileBytes);
 // the folder may not be written but the file may, the file is rewritten in place.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
 
+// Renames the file at `path` beside itself, to the first free name of `path` +
+// `suffix`, then "-2", "-3", ..., never replacing what is there; gives the new name.
+// A rename that fails throws.
+QString renameAside(const QString& path, const QString& suffix);
+
 // What tells one version of a file from another, without reading it.
 struct FileStamp {
     quint64 device = 0, inode = 0;

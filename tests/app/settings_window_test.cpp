@@ -148,9 +148,11 @@ TEST_F(SettingsWindowTest, AValueThatDoesNotConvertStopsTheLoadAndTheNextShutDow
     }
 }
 
-// A start that could not read the settings leaves them as they were: once the
-// player mends the file, the next start speaks its language and takes guesses.
-TEST_F(SettingsWindowTest, SettingsThatCouldNotBeReadAreLeftForTheNextStart)
+// A settings file that gives none of its values (another tool emptied it, damage,
+// someone else's file) is set aside: this start plays with a first run's settings and
+// texts, the player is told once where the file went, and the next start is a normal
+// one.
+TEST_F(SettingsWindowTest, ASettingsFileThatGivesNothingIsSetAsideAndThePlayerToldOnce)
 {
     const QByteArray players = settingsFile("False", "1001");
     struct Case {
@@ -162,27 +164,36 @@ TEST_F(SettingsWindowTest, SettingsThatCouldNotBeReadAreLeftForTheNextStart)
         {"garbage", test::patternedBytes(500)},
         {"another section", "[Quarlo]\r\nLangue=English\r\nNiveau=1001\r\nUpdateAtStart=False\r\n"},
     };
+    const QString aside = config.settingsFile() + QStringLiteral(".damaged");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         modal.boxes.clear();
         LanguageFile.clear();
+        QFile::remove(aside);
         test::writeFile(config.settingsFile(), c.content);
-        modal.answer(box::kAnswerNo);
+        modal.answer(box::kAnswerOk);
         newWindow().main_Load();
-        EXPECT_TRUE(reported(7));
-        window->close();
-        EXPECT_EQ(modal.boxes.size(), 1) << "nothing more to report at shut-down";
-        EXPECT_EQ(saved(), c.content);
-
-        test::writeFile(config.settingsFile(), players);
-        newWindow().main_Load();
-        EXPECT_EQ(modal.boxes.size(), 1) << "a normal start";
-        EXPECT_EQ(LanguageFile, folder.file(QStringLiteral("Langues/English.lng")));
+        ASSERT_EQ(modal.boxes.size(), 1);
+        EXPECT_EQ(modal.boxes[0].style, box::kExclamation);
+        // In English: this language file lacks the text.
+        EXPECT_EQ(modal.boxes[0].prompt,
+                  QStringLiteral("Quarlo could not read its settings in ") + config.settingsFile()
+                      + QStringLiteral(". That file has been kept as ") + aside
+                      + QStringLiteral(", and Quarlo starts with new settings."));
+        EXPECT_EQ(test::readFile(aside), c.content) << "kept whole";
+        EXPECT_EQ(LanguageFile, folder.file(QStringLiteral("Langues/Francais.lng")));
         EXPECT_EQ(child<QPushButton>("Command1")->text(), QStringLiteral("&Try"));
-        EXPECT_TRUE(item("c")->isChecked());
-        child<QLineEdit>("Text2")->setText(QStringLiteral("5"));
+        EXPECT_TRUE(item("a")->isChecked());
+        child<QLineEdit>("Text2")->setText(QStringLiteral("0"));  // never the secret
         window->Command1_Click();
         EXPECT_EQ(window->game().Tries, 1) << "the guess is taken";
+        window->close();
+        EXPECT_EQ(saved(), test::writtenSettings("Francais", "11", true));
+
+        newWindow().main_Load();
+        EXPECT_EQ(modal.boxes.size(), 1) << "a normal start";
+        EXPECT_EQ(child<QPushButton>("Command1")->text(), QStringLiteral("&Try"));
+        window->close();
     }
 }
 

@@ -67,3 +67,31 @@ class SettingsFile(E2ETestCase):
         app.send_signal(signal.SIGTERM)
         self.assertEqual(app.wait_exit(), 0)
         self.assert_written(sandbox, "Francais", 1001, False)
+
+    def test_an_emptied_file_is_set_aside_once_and_every_start_plays(self):
+        """Another tool left the settings file empty: the game says once, in its
+        language, where the file went, and plays; the next start is an ordinary one."""
+        fr = self.fr
+        sandbox = self.sandbox()
+        self.answer_update_checks(sandbox)
+        os.makedirs(os.path.dirname(sandbox.settings_file))
+        open(sandbox.settings_file, "wb").close()
+        aside = sandbox.settings_file + ".damaged"
+
+        app = sandbox.start(wait_main=False)
+        box = app.box(fr.text("OptionsTitre"))
+        self.assertEqual(box.text(), fr.text("ConfigAbime").replace("%1", sandbox.settings_file)
+                         .replace("%2", aside))
+        box.answer(fr.qt("OK"))
+        app.main_window()
+        self.assertIsNone(app.guess("0"))  # a guess is judged, with the texts of a language
+        self.assertIn(fr.text("TpPt"), app.history_text())
+        app.close()
+        self.assertEqual(app.wait_exit(), 0)
+        self.assert_written(sandbox, "Francais", 11, True)
+        self.assertEqual(os.path.getsize(aside), 0)
+
+        app = sandbox.start()
+        self.assertEqual(app.boxes(), [])
+        app.close()
+        self.assertEqual(app.wait_exit(), 0)

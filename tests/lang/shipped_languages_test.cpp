@@ -67,6 +67,17 @@ TEST(ShippedLanguages, NoValueIsCutAndReportLabelsKeepTheirSpace)
     }
 }
 
+// Newer than the catalogue (the program has an English text for a file without it):
+// the box that says where a settings file that gave nothing went names both files.
+TEST(ShippedLanguages, EachSaysWhereAnUnusableSettingsFileWent)
+{
+    for (const QString& file : shippedLanguageFiles()) {
+        SCOPED_TRACE(file.toStdString());
+        const QString said = text(file, "Vexa - Quarlo - Main", "ConfigAbime");
+        EXPECT_TRUE(said.contains(QStringLiteral("%1")) && said.contains(QStringLiteral("%2")));
+    }
+}
+
 // Which menu each caption key belongs to, for the access-key check; the main
 // section's unless a section is named.
 struct Caption {

@@ -139,9 +139,6 @@ TEST_F(SettingsTest, FilesThatCannotBeReadSayWhy)
              QFile::setPermissions(config.settingsFile(), QFile::WriteOwner);
          },
          err::kPermissionDenied},
-        {"far larger than any settings file",
-         [this] { writeSettings(kDefaultFile + QByteArray(2 * 1024 * 1024, '#')); },
-         err::kPathFileAccess},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,13 +167,6 @@ TEST_F(SettingsTest, SettingsThatCouldNotBeReadAreNotWrittenOver)
         std::optional<QByteArray> afterChange;
     } cases[] = {
         {"unreadable", players, true, err::kPermissionDenied, std::nullopt},
-        {"far larger than any settings file", players + QByteArray(2 * 1024 * 1024, '#'), false,
-         err::kPathFileAccess, std::nullopt},
-        {"empty", "", false, err::kTypeMismatch, test::writtenSettings("Francais", "101", false)},
-        {"garbage", test::patternedBytes(3000), false, err::kTypeMismatch,
-         test::writtenSettings("Francais", "101", false)},
-        {"another section", "[Vexa - Quarlo v1.0 - Config]\r\nLangue=English\r\nNiveau=1001\r\n",
-         false, err::kTypeMismatch, test::writtenSettings("Francais", "101", false)},
         {"no UpdateAtStart", "[Vexa - Quarlo v2.0 - Config]\r\nLangue=English\r\nNiveau=1001\r\n",
          false, err::kTypeMismatch, test::writtenSettings("English", "101", false)},
     };
@@ -203,6 +193,76 @@ TEST_F(SettingsTest, SettingsThatCouldNotBeReadAreNotWrittenOver)
         EXPECT_EQ(vexaFolder().size(), 1);
     }
     EXPECT_TRUE(recorder.reports.isEmpty()) << "the caller reports";
+}
+
+// A file that gives none of its values is set aside beside itself, never over another
+// file, and the run gets a first run's settings; it then writes them as a first run
+// does, and the next start loads them.
+TEST_F(SettingsTest, AFileThatGivesNothingIsSetAsideForAFirstRunsSettings)
+{
+    const QByteArray players = test::writtenSettings("English", "1001", false);
+    const struct {
+        const char* name;
+        QByteArray content;
+    } cases[] = {
+        {"empty", ""},
+        {"garbage", test::patternedBytes(3000)},
+        {"far larger than any settings file", players + QByteArray(2 * 1024 * 1024, '#')},
+        {"another section", "[Vexa - Quarlo v1.0 - Config]\r\nLangue=English\r\nNiveau=1001\r\n"},
+        {"none of the keys", "[Vexa - Quarlo v2.0 - Config]\r\nLanguage=English\r\n;Niveau=1001\r\n"},
+    };
+    const QString aside = config.settingsFile() + QStringLiteral(".damaged");
+    const auto desktop = [] { return QStringLiteral("Deutsch"); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(config.path() + QStringLiteral("/Vexa")).removeRecursively();
+        test::writeFile(aside, "an older one");
+        writeSettings(c.content);
+        Settings settings;
+        std::optional<SettingsSetAside> setAside;
+        EXPECT_EQ(failureOf([&] { setAside = LoadSettings(settings, SpecialFolder(kConfigFolder), desktop); }), 0);
+        expectSettings(settings, {QStringLiteral("Deutsch"), 11, true});
+        ASSERT_TRUE(setAside);
+        EXPECT_EQ(setAside->file, config.settingsFile());
+        EXPECT_EQ(setAside->setAside, aside + QStringLiteral("-2"));
+        EXPECT_EQ(test::readFile(aside + QStringLiteral("-2")), c.content);
+        EXPECT_EQ(test::readFile(aside), "an older one");
+        EXPECT_FALSE(QFile::exists(config.settingsFile()));
+
+        SaveSettings(settings, SpecialFolder(kConfigFolder));
+        EXPECT_EQ(settingsBytes(), test::writtenSettings("Deutsch", "11", true));
+        Settings next;
+        EXPECT_EQ(LoadSettings(next, SpecialFolder(kConfigFolder), desktop), std::nullopt);
+        expectSettings(next, {QStringLiteral("Deutsch"), 11, true});
+    }
+    EXPECT_TRUE(recorder.reports.isEmpty());
+}
+
+// A run that changed nothing writes nothing: neither a default for a value the file
+// lacks nor the values it read, in the program's spelling; the player's lines stay.
+TEST_F(SettingsTest, ARunThatChangedNothingWritesNothing)
+{
+    const QByteArray cases[] = {
+        "# mine\r\n[Vexa - Quarlo v2.0 - Config]\r\n; no language\r\nNiveau=101\r\nUpdateAtStart=False\r\n",
+        "[Vexa - Quarlo v2.0 - Config]\r\nLangue=English\r\nNiveau=1.01e2\r\nUpdateAtStart=0\r\n; mine\r\n",
+    };
+    for (const QByteArray& content : cases) {
+        SCOPED_TRACE(content.constData());
+        writeSettings(content);
+        Settings settings;
+        LoadSettings(settings, SpecialFolder(kConfigFolder));
+        SaveSettings(settings, SpecialFolder(kConfigFolder));
+        EXPECT_EQ(settingsBytes(), content);
+
+        QFile::remove(config.settingsFile());
+        SaveSettings(settings, SpecialFolder(kConfigFolder));
+        EXPECT_TRUE(settingsBytes().contains("\r\nNiveau=101\r\n")) << "removed meanwhile: written again";
+
+        settings.Level = 1001;
+        SaveSettings(settings, SpecialFolder(kConfigFolder));
+        EXPECT_TRUE(settingsBytes().contains("\r\nNiveau=1001\r\n")) << "a change is written";
+    }
+    EXPECT_TRUE(recorder.reports.isEmpty());
 }
 
 // What a value that failed left unread keeps the file's spelling; the failed value

@@ -344,6 +344,61 @@ TEST_F(DownloadTest, AHeaderWithoutEndFailsWithinTheLimits)
     EXPECT_TRUE(server.waitUntilNoConnection(20000));
 }
 
+// This process's resident memory, in KiB.
+qint64 residentKiB()
+{
+    for (const QByteArray& line : test::readFile(QStringLiteral("/proc/self/status")).split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// Whatever the request (a report's goes once, with a body that cannot be rewound), a
+// header that never ends is given up at the header limit and its connection ends:
+// Qt's network thread, reading it a byte at a time, once went on taking it in, and
+// growing, for as long as the server sent.
+TEST_F(DownloadTest, EveryKindOfRequestEndsAHeaderWithoutEnd)
+{
+    options.connectTimeout = options.idleTimeout = 1s;
+    server.on("/endless", HttpReply::ok("body").withLongHeader(-1));
+    for (const bool once : {false, true}) {
+        SCOPED_TRACE(once ? "sent once" : "plain");
+        options.sendOnce = once;
+        const qint64 before = residentKiB();
+        EXPECT_FALSE(fetch("/endless"));
+        EXPECT_TRUE(server.waitUntilNoConnection(20000)) << "the connection ends";
+        EXPECT_LT(residentKiB() - before, 32 * 1024);
+    }
+}
+
+// The program asked to quit while such a header comes: the request ends at once, and
+// its connection with it.
+TEST_F(DownloadTest, QuittingWhileAHeaderComesEndsItsConnection)
+{
+    options.connectTimeout = options.idleTimeout = 60s;
+    server.on("/endless", HttpReply::ok("body").withLongHeader(-1));
+    // Asked once the request has reached the server.
+    int before = 0;
+    QTimer asked;
+    asked.callOnTimeout([&] {
+        if (server.count("/endless") > before)
+            QCoreApplication::exit(0);
+    });
+    for (const bool once : {false, true}) {
+        SCOPED_TRACE(once ? "sent once" : "plain");
+        options.sendOnce = once;
+        before = server.count("/endless");
+        asked.start(20);
+        EXPECT_FALSE(fetch("/endless"));
+        asked.stop();
+        EXPECT_TRUE(server.waitUntilNoConnection(20000)) << "the connection ends";
+        // Local event loops run again, as after the program's own loop.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+}
+
 // The work given to do meanwhile runs once, before any of the reply has arrived.
 TEST_F(DownloadTest, TheWorkGivenRunsOnceWhileTheRequestWaits)
 {
