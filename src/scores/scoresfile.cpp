@@ -170,31 +170,6 @@ const char* suffixOf(ScoresTrouble trouble)
     throw Failure(fileErrorNumber(std::error_code(error, std::generic_category()), path));
 }
 
-// Renames `path` to the first free name of `path` + `suffix` (then "-2", "-3", ...),
-// never replacing a file that is there.
-QString setAside(const QString& path, const QString& suffix)
-{
-    const QByteArray from = QFile::encodeName(path);
-    for (int n = 1; n < 1000; ++n) {
-        const QString aside = path + suffix + (n == 1 ? QString() : u'-' + QString::number(n));
-        const QByteArray to = QFile::encodeName(aside);
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-            return aside;
-        const int error = errno;
-        if (error == EEXIST)
-            continue;
-        // A file system that cannot promise not to replace: look first.
-        if (error != EINVAL && error != ENOSYS)
-            throwFileError(error, path);
-        if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink())
-            continue;
-        if (std::rename(from.constData(), to.constData()) != 0)
-            throwFileError(errno, path);
-        return aside;
-    }
-    throw Failure(err::kFileExists);
-}
-
 // Creates the folder of the scores file at `path` and gives `path`. An empty path has
 // no folder: Path not found.
 QString createFolderOf(const QString& path)
@@ -285,7 +260,7 @@ LoadedScores loadScores(const QString& configFolder)
     // A newer version's record is the player's: it stays where it is, untouched.
     if (parsed.trouble == ScoresTrouble::Newer)
         return {{}, ScoresTrouble::Newer, {}};
-    return {{}, parsed.trouble, setAside(path, QString::fromLatin1(suffixOf(parsed.trouble)))};
+    return {{}, parsed.trouble, renameAside(path, QString::fromLatin1(suffixOf(parsed.trouble)))};
 }
 
 ScoresLock::ScoresLock(const QString& configFolder)
