@@ -5,11 +5,15 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+
+#include <algorithm>
 
 namespace quarlo {
 namespace {
@@ -39,6 +43,8 @@ private:
 // Qt 6.4 lets no widget choose its role: a window that is a plain widget would be
 // a filler, and a label that acts as a link a label.
 constexpr char kDialogRole[] = "quarloAccessibleDialog";
+
+constexpr char kSecondaryParent[] = "quarloSecondaryParent";
 
 class LinkAccessible : public QAccessibleWidget {
 public:
@@ -97,10 +103,28 @@ void presentAsDialog(QWidget* window)
     window->setProperty(kDialogRole, true);
 }
 
+QWidget* secondaryParent(QWidget* owner)
+{
+    if (!owner)
+        return nullptr;
+    QWidget* ownerWindow = owner->window();
+    if (ownerWindow->property(kSecondaryParent).toBool())
+        return ownerWindow;
+    static const QString name = QString::fromLatin1(kSecondaryParent);
+    auto* hidden = ownerWindow->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    if (!hidden) {
+        hidden = new QWidget(ownerWindow, Qt::Window);
+        hidden->setObjectName(name);
+        hidden->setProperty(kSecondaryParent, true);
+    }
+    return hidden;
+}
+
 void makeToolWindow(QWidget* window, QSize clientSize, const QString& role)
 {
-    window->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    window->setParent(secondaryParent(window->parentWidget()),
+                      Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setFixedSize(clientSize);
     window->setWindowRole(role);
@@ -108,12 +132,37 @@ void makeToolWindow(QWidget* window, QSize clientSize, const QString& role)
     presentAsDialog(window);
 }
 
+QPoint keptOn(const QRect& area, const QRect& place)
+{
+    const auto within = [](int start, int length, int areaStart, int areaLength) {
+        return std::max(areaStart, std::min(start, areaStart + areaLength - length));
+    };
+    return {within(place.left(), place.width(), area.left(), area.width()),
+            within(place.top(), place.height(), area.top(), area.height())};
+}
+
+QPoint centredIn(const QRect& area, QSize size)
+{
+    QRect place(QPoint(), size);
+    place.moveCenter(area.center());
+    return keptOn(area, place);
+}
+
+QSize frameSize(QWidget* window)
+{
+    // A window whose layout fixes its size has that size only once the layout ran.
+    window->ensurePolished();
+    if (QLayout* layout = window->layout())
+        layout->activate();
+    // Where the platform knows the frame before the window shows, it counts.
+    window->winId();
+    return window->size().grownBy(window->windowHandle()->frameMargins());
+}
+
 void centreOnScreen(QWidget* window, const QWidget* owner)
 {
     const QScreen* screen = owner ? owner->screen() : window->screen();
-    QRect frame(QPoint(), window->size());
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
+    window->move(centredIn(screen->availableGeometry(), frameSize(window)));
 }
 
 void bringForward(QWidget* window)
