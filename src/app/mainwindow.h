@@ -92,7 +92,7 @@ private:
     void buildNativeWindow();
     void commandLineStep();
     void setGameItemsEnabled(bool enabled);
-    void showChange(const SessionChange& change);
+    QString showChange(const SessionChange& change);
     int box(const char* promptKey, int style, const char* titleKey);
     QString updaterPath() const;
     // Adds a won game to the record of scores; a failure is reported, play goes on.

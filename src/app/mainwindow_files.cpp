@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 // Saved games: File > Save, File > Open, and opening a game by its path.
 #include "app/mainwindow.h"
+#include "app/screenreaders.h"
 #include "lang/langtext.h"
 #include "persist/savedgame.h"
 #include "platform/modal.h"
@@ -86,7 +87,7 @@ void MainWindow::OpenGame(const QString& path)
 {
     trap(proc::OpenGame, [this, &path] {
         // The whole file is read and checked first: a damaged one changes nothing.
-        showChange(m_session.open(readSavedGame(path)));
+        m_spoken->say(showChange(m_session.open(readSavedGame(path))));
     });
 }
 
