@@ -40,9 +40,6 @@ std::unique_ptr<QMessageBox> messageBoxFor(const QString& prompt, int style, con
         yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
     // Prompts carry texts of language files, saved games and file names: never markup.
     mb->setTextFormat(Qt::PlainText);
-    // A screen reader that presents the box before its label shows falls back on the
-    // box's description: the prompt is heard either way.
-    mb->setAccessibleDescription(mb->text());
     return mb;
 }
 
