@@ -126,8 +126,9 @@ TEST_F(DesktopUseTest, TextsThatLookLikeMarkupShowAsWritten)
                                    box::kCritical, QStringLiteral("<b>Error</b>"));
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
     EXPECT_EQ(box->text(), QStringLiteral("<i>Type</i>\n<a href=\"x\">file</a>.vqr"));
-    // A screen reader that meets the box before its label says the prompt all the same.
-    EXPECT_EQ(box->accessibleDescription(), box->text());
+    // The prompt reaches screen readers by the box's label alone: as its description
+    // too, it was said twice.
+    EXPECT_EQ(box->accessibleDescription(), QString());
 }
 
 // The announcement of a new line needs a screen reader's bridge: end-to-end.
