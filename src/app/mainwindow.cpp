@@ -125,6 +125,11 @@ void MainWindow::buildControls()
                              static_cast<QWidget*>(m_command1)})
         useDesktopColours(control);
 
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window() == this && !m_unsaidUntilFocus.isEmpty())
+            m_spoken->say(std::exchange(m_unsaidUntilFocus, QString()));
+    });
+
     setTabOrder(m_text2, m_command1);
     setTabOrder(m_command1, m_text1);
     m_text2->setFocus();

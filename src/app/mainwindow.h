@@ -112,6 +112,10 @@ private:
     SpokenStatus* m_spoken = nullptr;
     // What the last try added to the history, said once the focus is back in the entry.
     QString m_unsaid;
+    // What an opened game showed while another window (the file dialog) had the focus,
+    // said once the focus is back in this window: a reader says nothing of a window
+    // that is not active, and the focus coming back would cut it short.
+    QString m_unsaidUntilFocus;
 
     QMenu* m_fichiers = nullptr;
     QMenu* m_options = nullptr;

@@ -9,6 +9,7 @@
 #include "failure/procedures.h"
 #include "failure/trap.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -87,7 +88,11 @@ void MainWindow::OpenGame(const QString& path)
 {
     trap(proc::OpenGame, [this, &path] {
         // The whole file is read and checked first: a damaged one changes nothing.
-        m_spoken->say(showChange(m_session.open(readSavedGame(path))));
+        const QString gained = showChange(m_session.open(readSavedGame(path)));
+        if (isActiveWindow() && QApplication::focusWidget() && QApplication::focusWidget()->window() == this)
+            m_spoken->say(gained);
+        else
+            m_unsaidUntilFocus = gained;
     });
 }
 

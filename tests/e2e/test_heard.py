@@ -132,18 +132,18 @@ class Heard(E2ETestCase):
 
         # A level chosen mid-game and File > New game each add their new-game line.
         new_game = en.text("NewGame2")
-        for path in (en.level_path(0), en.file_path("NewGame")):
-            if path == en.file_path("NewGame"):  # after a try: a game under way
+        for menu in (en.level_path(0), en.file_path("NewGame")):
+            if menu == en.file_path("NewGame"):  # after a try: a game under way
                 self.assertIsNone(self.try_by_keys(app, 0, "space"))
                 reader.wait_for(self.verdict(0, False))
             before = app.history_text()
             reader.skip_to_end()
-            app.pick(*path)
+            app.pick(*menu)
             wait_until(lambda: app.history_text() != before, "the new-game line")
             said = reader.wait_for(new_game)
             wait_until(lambda: focused(app.entry()), "the focus back in the entry")
             said += self.said_through_tab(app)
-            self.assertEqual(sum(u.count(new_game) for u in said), 1, (path, said))
+            self.assertEqual(sum(u.count(new_game) for u in said), 1, (menu, said))
 
         # An opened game is heard at its last line, where play goes on.
         reader.skip_to_end()
