@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QChildEvent>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
@@ -45,6 +46,39 @@ private:
 constexpr char kDialogRole[] = "quarloAccessibleDialog";
 
 constexpr char kSecondaryParent[] = "quarloSecondaryParent";
+
+// The hidden parent of an owner's secondary windows. Qt would make them transient for
+// it, a window never shown, and the window manager would not keep them above the
+// owner: each is made transient for the owner itself as it shows.
+class SecondaryParent : public QWidget {
+public:
+    explicit SecondaryParent(QWidget* owner)
+        : QWidget(owner, Qt::Window)
+    {
+        setObjectName(QString::fromLatin1(kSecondaryParent));
+        setProperty(kSecondaryParent, true);
+    }
+
+protected:
+    void childEvent(QChildEvent* event) override
+    {
+        if (event->added() && event->child()->isWidgetType())
+            event->child()->installEventFilter(this);
+        QWidget::childEvent(event);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Show comes before the window maps, while the window manager still listens.
+        if (event->type() == QEvent::Show) {
+            QWindow* shown = static_cast<QWidget*>(watched)->windowHandle();
+            QWindow* owner = parentWidget()->windowHandle();
+            if (shown && owner)
+                shown->setTransientParent(owner);
+        }
+        return false;
+    }
+};
 
 class LinkAccessible : public QAccessibleWidget {
 public:
@@ -110,14 +144,9 @@ QWidget* secondaryParent(QWidget* owner)
     QWidget* ownerWindow = owner->window();
     if (ownerWindow->property(kSecondaryParent).toBool())
         return ownerWindow;
-    static const QString name = QString::fromLatin1(kSecondaryParent);
-    auto* hidden = ownerWindow->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
-    if (!hidden) {
-        hidden = new QWidget(ownerWindow, Qt::Window);
-        hidden->setObjectName(name);
-        hidden->setProperty(kSecondaryParent, true);
-    }
-    return hidden;
+    auto* hidden = ownerWindow->findChild<QWidget*>(QString::fromLatin1(kSecondaryParent),
+                                                    Qt::FindDirectChildrenOnly);
+    return hidden ? hidden : new SecondaryParent(ownerWindow);
 }
 
 void makeToolWindow(QWidget* window, QSize clientSize, const QString& role)

@@ -20,6 +20,7 @@
 #include <QShortcutEvent>
 #include <QStyle>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -144,7 +145,7 @@ protected:
     std::unique_ptr<MainWindow> window;
 };
 
-TEST_P(EveryWindow, OpensCentredAndWholeOnTheScreen)
+TEST_P(EveryWindow, OpensCentredAndWholeOnTheScreenAboveTheMainWindow)
 {
     const QRect area = screen()->availableGeometry();
     for (const Secondary& secondary : kSecondaries) {
@@ -156,6 +157,8 @@ TEST_P(EveryWindow, OpensCentredAndWholeOnTheScreen)
                                           << place.width() << "x" << place.height();
         EXPECT_LE((place.center() - area.center()).manhattanLength(), 2)
             << "not centred: the middle at " << place.center().x() << "," << place.center().y();
+        EXPECT_EQ(opened->windowHandle()->transientParent(), window->windowHandle())
+            << "the window manager keeps it above the main window";
         opened->close();
     }
 }
