@@ -17,6 +17,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+from a11y import find  # noqa: E402
 from desktop import Desktop, wait_until  # noqa: E402
 from langfile import ABOUT, CHOOSER, RULES, LanguageTexts  # noqa: E402
 from quarlo_driver import Sandbox  # noqa: E402
@@ -47,6 +48,12 @@ def shoot(desktop, app, title, path):
     print(path)
 
 
+def ok(app, box):
+    """Presses the only button of a box, whatever Qt's language calls it."""
+    app.press(find(box.acc, "push button"))
+    wait_until(lambda: not box.showing(), "the box to close")
+
+
 def win(app, texts):
     """Halves 1 to 100 until the win, and closes the win box."""
     low, high = 1, 100
@@ -54,7 +61,7 @@ def win(app, texts):
         guess = (low + high) // 2
         box = app.guess(str(guess))
         if box:
-            box.answer("OK")
+            ok(app, box)
             return
         if app.history_text().rstrip().endswith("{} {}".format(guess, texts.text("TpGd"))):
             high = guess - 1
@@ -89,7 +96,7 @@ def main():
                     for guess in ("50", "25", "37"):
                         box = app.guess(guess)
                         if box:
-                            box.answer("OK")
+                            ok(app, box)
                     name = lambda window: os.path.join(  # noqa: E731
                         args.out, "{}-{}-{}.png".format(window, code, theme))
                     shoot(desktop, app, "Quarlo", name("main"))
