@@ -7,6 +7,7 @@
 #include "info/addresses.h"
 #include "info/artwork.h"
 #include "info/desktopurlopener.h"
+#include "info/toolwindow.h"
 #include "report/reporterror.h"
 #include "platform/quitsignals.h"
 #ifdef QUARLO_SELF_UPDATE
@@ -76,7 +77,7 @@ int run(int argc, char* argv[])
         return 0;
     }
     window.adjustSize();
-    window.move(window.screen()->availableGeometry().center() - window.rect().center());
+    quarlo::centreOnScreen(&window, nullptr);
     window.show();
     quarlo::sendHeldReports();
     return QApplication::exec();

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <utility>
 
 namespace quarlo {
@@ -38,6 +39,19 @@ QString withoutAccessKey(QString caption)
     caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
     caption.remove(u'&');
     return caption.replace(u'\x01', u'&');
+}
+
+// The last line of a history, for a screen reader: a line of a damaged or hand-made
+// saved game may run to a megabyte, of which the start is enough.
+QString lastLine(const QString& history)
+{
+    qsizetype end = history.size();
+    while (end > 0 && (history[end - 1] == u'\r' || history[end - 1] == u'\n'))
+        --end;
+    qsizetype start = end;
+    while (start > 0 && history[start - 1] != u'\r' && history[start - 1] != u'\n')
+        --start;
+    return history.mid(start, std::min<qsizetype>(end - start, 1000));
 }
 
 constexpr short kLevelProcedures[5] = {proc::a_Click, proc::b_Click, proc::c_Click,
@@ -111,6 +125,11 @@ void MainWindow::buildControls()
     for (QWidget* control : {static_cast<QWidget*>(m_text1), static_cast<QWidget*>(m_text2),
                              static_cast<QWidget*>(m_command1)})
         useDesktopColours(control);
+
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window() == this && !m_unsaidUntilFocus.isEmpty())
+            m_spoken->say(std::exchange(m_unsaidUntilFocus, QString()));
+    });
 
     setTabOrder(m_text2, m_command1);
     setTabOrder(m_command1, m_text1);
@@ -309,33 +328,40 @@ void MainWindow::setGameItemsEnabled(bool enabled)
     m_sauvegarder->setEnabled(enabled);
 }
 
-// Shows what an action of the session changed, in the order the player sees it.
-void MainWindow::showChange(const SessionChange& change)
+// Shows what an action of the session changed, in the order the player sees it, and
+// gives what the history gained for screen readers: the pieces added, or the last line
+// of a history shown anew (its end, where play goes on).
+QString MainWindow::showChange(const SessionChange& change)
 {
+    QString gained;
     if (change.gameStarted) {
         setGameItemsEnabled(true);
         m_note->clear();  // told once, about the game before
     }
     if (change.box)
         modal().messageBox(change.box->prompt, change.box->style, change.box->title);
-    if (change.history)
+    if (change.history) {
         m_text1->setText(*change.history);
-    if (!change.append.isEmpty())
+        gained = lastLine(*change.history);
+    }
+    if (!change.append.isEmpty()) {
         m_text1->append(change.append);
+        gained += u'\n' + change.append;
+    }
     if (change.gameItems)
         setGameItemsEnabled(*change.gameItems);
     if (change.levelChanged)
         ShowLevel();
     if (change.clearEntry)
         m_text2->clear();
+    return gained;
 }
 
 void MainWindow::Command1_Click()
 {
     m_guard.trap(proc::Command1_Click, [this] {
         const SessionChange change = m_session.tryGuess(m_text2->text());
-        showChange(change);
-        m_unsaid = change.append;
+        m_unsaid = showChange(change);
         if (change.won)
             recordWin(*change.won);
     });
@@ -343,13 +369,13 @@ void MainWindow::Command1_Click()
 
 void MainWindow::newgame1_Click()
 {
-    m_guard.trap(proc::newgame1_Click, [this] { showChange(m_session.newGame()); });
+    m_guard.trap(proc::newgame1_Click, [this] { m_spoken->say(showChange(m_session.newGame())); });
 }
 
 void MainWindow::levelItem_Click(int index)
 {
     m_guard.trap(kLevelProcedures[index],
-                 [this, index] { showChange(m_session.chooseLevel(index)); });
+                 [this, index] { m_spoken->say(showChange(m_session.chooseLevel(index))); });
 }
 
 void MainWindow::Text1_Change()

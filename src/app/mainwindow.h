@@ -96,7 +96,7 @@ private:
     void buildNativeWindow();
     void commandLineStep();
     void setGameItemsEnabled(bool enabled);
-    void showChange(const SessionChange& change);
+    QString showChange(const SessionChange& change);
     int box(const char* promptKey, int style, const char* titleKey);
     QString updaterPath() const;
     // Adds a won game to the record of scores; a failure is reported, play goes on.
@@ -118,6 +118,10 @@ private:
     QLabel* m_note = nullptr;
     // What the last try added to the history, said once the focus is back in the entry.
     QString m_unsaid;
+    // What an opened game showed while another window (the file dialog) had the focus,
+    // said once the focus is back in this window: a reader says nothing of a window
+    // that is not active, and the focus coming back would cut it short.
+    QString m_unsaidUntilFocus;
 
     QMenu* m_fichiers = nullptr;
     QMenu* m_options = nullptr;

@@ -2,12 +2,14 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 // Saved games: File > Save, File > Open, and opening a game by its path.
 #include "app/mainwindow.h"
+#include "app/screenreaders.h"
 #include "lang/langtext.h"
 #include "persist/savedgame.h"
 #include "platform/modal.h"
 #include "failure/procedures.h"
 #include "failure/trap.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -86,7 +88,11 @@ void MainWindow::OpenGame(const QString& path)
 {
     trap(proc::OpenGame, [this, &path] {
         // The whole file is read and checked first: a damaged one changes nothing.
-        showChange(m_session.open(readSavedGame(path)));
+        const QString gained = showChange(m_session.open(readSavedGame(path)));
+        if (isActiveWindow() && QApplication::focusWidget() && QApplication::focusWidget()->window() == this)
+            m_spoken->say(gained);
+        else
+            m_unsaidUntilFocus = gained;
     });
 }
 

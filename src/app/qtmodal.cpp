@@ -42,9 +42,6 @@ std::unique_ptr<QMessageBox> messageBoxFor(const QString& prompt, int style, con
         mb->setDefaultButton(QMessageBox::No);
     // Prompts carry texts of language files, saved games and file names: never markup.
     mb->setTextFormat(Qt::PlainText);
-    // A screen reader that presents the box before its label shows falls back on the
-    // box's description: the prompt is heard either way.
-    mb->setAccessibleDescription(mb->text());
     return mb;
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace quarlo {
 namespace {
@@ -54,6 +55,18 @@ void useDesktopColours(QWidget* control)
             const auto role = QPalette::ColorRole(r);
             own.setBrush(group, role, desktop.brush(group, role));
         }
+    }
+    // Some themes draw texts a shade too faint, most of all in an inactive window
+    // (a dark theme's grey on grey): each text keeps a readable contrast.
+    static constexpr std::pair<QPalette::ColorRole, QPalette::ColorRole> kTextOn[] = {
+        {QPalette::Text, QPalette::Base},
+        {QPalette::Text, QPalette::AlternateBase},
+        {QPalette::HighlightedText, QPalette::Highlight},
+        {QPalette::WindowText, QPalette::Window},
+        {QPalette::ButtonText, QPalette::Button}};
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        for (const auto& [text, background] : kTextOn)
+            own.setColor(group, text, readableOn(own.color(group, text), own.color(group, background)));
     }
     control->setPalette(own);
 }

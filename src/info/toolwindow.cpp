@@ -4,12 +4,17 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QChildEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+
+#include <algorithm>
 
 namespace quarlo {
 namespace {
@@ -39,6 +44,41 @@ private:
 // Qt 6.4 lets no widget choose its role: a window that is a plain widget would be
 // a filler, and a label that acts as a link a label.
 constexpr char kDialogRole[] = "quarloAccessibleDialog";
+
+constexpr char kSecondaryParent[] = "quarloSecondaryParent";
+
+// The hidden parent of an owner's secondary windows. Qt would make them transient for
+// it, a window never shown, and the window manager would not keep them above the
+// owner: each is made transient for the owner itself as it shows.
+class SecondaryParent : public QWidget {
+public:
+    explicit SecondaryParent(QWidget* owner)
+        : QWidget(owner, Qt::Window)
+    {
+        setObjectName(QString::fromLatin1(kSecondaryParent));
+        setProperty(kSecondaryParent, true);
+    }
+
+protected:
+    void childEvent(QChildEvent* event) override
+    {
+        if (event->added() && event->child()->isWidgetType())
+            event->child()->installEventFilter(this);
+        QWidget::childEvent(event);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Show comes before the window maps, while the window manager still listens.
+        if (event->type() == QEvent::Show) {
+            QWindow* shown = static_cast<QWidget*>(watched)->windowHandle();
+            QWindow* owner = parentWidget()->windowHandle();
+            if (shown && owner)
+                shown->setTransientParent(owner);
+        }
+        return false;
+    }
+};
 
 class LinkAccessible : public QAccessibleWidget {
 public:
@@ -97,10 +137,23 @@ void presentAsDialog(QWidget* window)
     window->setProperty(kDialogRole, true);
 }
 
+QWidget* secondaryParent(QWidget* owner)
+{
+    if (!owner)
+        return nullptr;
+    QWidget* ownerWindow = owner->window();
+    if (ownerWindow->property(kSecondaryParent).toBool())
+        return ownerWindow;
+    auto* hidden = ownerWindow->findChild<QWidget*>(QString::fromLatin1(kSecondaryParent),
+                                                    Qt::FindDirectChildrenOnly);
+    return hidden ? hidden : new SecondaryParent(ownerWindow);
+}
+
 void makeToolWindow(QWidget* window, QSize clientSize, const QString& role)
 {
-    window->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    window->setParent(secondaryParent(window->parentWidget()),
+                      Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setFixedSize(clientSize);
     window->setWindowRole(role);
@@ -108,12 +161,37 @@ void makeToolWindow(QWidget* window, QSize clientSize, const QString& role)
     presentAsDialog(window);
 }
 
+QPoint keptOn(const QRect& area, const QRect& place)
+{
+    const auto within = [](int start, int length, int areaStart, int areaLength) {
+        return std::max(areaStart, std::min(start, areaStart + areaLength - length));
+    };
+    return {within(place.left(), place.width(), area.left(), area.width()),
+            within(place.top(), place.height(), area.top(), area.height())};
+}
+
+QPoint centredIn(const QRect& area, QSize size)
+{
+    QRect place(QPoint(), size);
+    place.moveCenter(area.center());
+    return keptOn(area, place);
+}
+
+QSize frameSize(QWidget* window)
+{
+    // A window whose layout fixes its size has that size only once the layout ran.
+    window->ensurePolished();
+    if (QLayout* layout = window->layout())
+        layout->activate();
+    // Where the platform knows the frame before the window shows, it counts.
+    window->winId();
+    return window->size().grownBy(window->windowHandle()->frameMargins());
+}
+
 void centreOnScreen(QWidget* window, const QWidget* owner)
 {
     const QScreen* screen = owner ? owner->screen() : window->screen();
-    QRect frame(QPoint(), window->size());
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
+    window->move(centredIn(screen->availableGeometry(), frameSize(window)));
 }
 
 void bringForward(QWidget* window)

@@ -40,7 +40,7 @@ QStringList sortedForReading(QStringList names, const QLocale& locale)
 
 Langueform::Langueform(Settings& settings, const QString& programFolder,
                        std::function<void()> langues, QWidget* parent)
-    : QWidget(parent, kToolWindow)
+    : QWidget(secondaryParent(parent), kToolWindow)
     , m_settings(settings)
     , m_programFolder(programFolder)
     , m_langues(std::move(langues))
@@ -169,12 +169,11 @@ void Langueform::closeEvent(QCloseEvent* event)
 
 void Langueform::centre(const QWidget* over)
 {
-    QRect area;
-    if (over && over->isVisible())
-        area = over->frameGeometry();
-    else if (const QScreen* s = screen())
-        area = s->availableGeometry();
-    move(area.center() - rect().center());
+    const QScreen* s = over ? over->screen() : screen();
+    const QRect area = s ? s->availableGeometry() : QRect();
+    QRect place(QPoint(), quarlo::frameSize(this));
+    place.moveCenter(over && over->isVisible() ? over->frameGeometry().center() : area.center());
+    move(area.isValid() ? keptOn(area, place) : place.topLeft());
 }
 
 }  // namespace quarlo

@@ -15,6 +15,8 @@
 #include "support/scriptedmodal.h"
 
 #include <QAccessible>
+#include <QAction>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -124,8 +126,9 @@ TEST_F(DesktopUseTest, TextsThatLookLikeMarkupShowAsWritten)
                                    box::kCritical, QStringLiteral("<b>Error</b>"));
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
     EXPECT_EQ(box->text(), QStringLiteral("<i>Type</i>\n<a href=\"x\">file</a>.vqr"));
-    // A screen reader that meets the box before its label says the prompt all the same.
-    EXPECT_EQ(box->accessibleDescription(), box->text());
+    // The prompt reaches screen readers by the box's label alone: as its description
+    // too, it was said twice.
+    EXPECT_EQ(box->accessibleDescription(), QString());
 }
 
 // The announcement of a new line needs a screen reader's bridge: end-to-end.
@@ -198,6 +201,52 @@ TEST_F(DesktopUseTest, EachTryIsSaidToScreenReadersOnceTheFocusIsBackInTheEntry)
                   (pressed + one.said).join(u'|').toStdString());
     }
     EXPECT_EQ(modal.boxes.size(), 2);
+}
+
+// Whatever adds lines to the history, a screen reader hears them once: a level chosen
+// mid-game and File > New game add their new-game line, and an opened saved game is
+// heard at its last line, where play goes on.
+TEST_F(DesktopUseTest, LinesTheMenusAndAnOpenedGameAddAreSaidOnce)
+{
+    showActive();
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("game.vqr"));
+    const auto tryNine = [this] {
+        QTest::keyClicks(entry(), QStringLiteral("9"));
+        QTest::mouseClick(tryButton(), Qt::LeftButton);
+    };
+    tryNine();
+    modal.chooseFile(saved);
+    window->Sauvegarder_Click();
+    ASSERT_TRUE(QFile::exists(saved));
+    const auto item = [this](const char* name) {
+        return [this, name] { child<QAction>(name)->trigger(); };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        const char* lastLine;  // for a history shown anew
+    } cases[] = {
+        {"File > New game", item("newgame1"), nullptr},
+        {"a level chosen mid-game", item("b"), nullptr},
+        {"an opened saved game", [this, &saved] {
+             modal.chooseFile(saved);
+             window->Ouvrir_Click();
+         }, "9 <b>big</b>"},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.what);
+        if (window->game().Tries == 0)
+            tryNine();  // a game under way
+        const QString before = history()->shownText();
+        Told told;
+        one.act();
+        const QString after = history()->shownText();
+        ASSERT_NE(after, before) << "the history gained nothing";
+        const QString gained = one.lastLine ? QString::fromUtf8(one.lastLine)
+                                            : after.mid(before.size()).simplified();
+        EXPECT_EQ(told.lines.join(u'|').toStdString(), ("said " + gained).toStdString());
+    }
 }
 
 // The entry is named by the prompt as the label shows it: the access key's marker

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -440,6 +441,49 @@ TEST_F(SavedGameWindowTest, ASaveThatCannotWriteKeepsTheExistingFile)
         EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("kept.vqr")})
             << "nothing left beside it";
         EXPECT_TRUE(snapshot() == before);
+    }
+}
+
+// A saved game whose last line wraps to more rows than the box shows opens at its end,
+// as the history stands after a try: from File > Open and from the command line.
+TEST_F(SavedGameWindowTest, AGameWhoseLastLineIsTallerThanTheBoxOpensAtItsEnd)
+{
+    const QString path = file("tall.vqr");
+    const QString words = QStringLiteral("word ").repeated(800) + QStringLiteral("end");
+    const std::pair<const char*, QString> histories[] = {
+        {"lines, then a tall one", QStringLiteral("Intro\r\n1 small\r\n").repeated(30) + words},
+        {"one tall line alone", words},
+        {"a line of several pieces", QStringLiteral("Intro\r\n") + words.repeated(6)},
+    };
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"File > Open", [this, &path] {
+             start();
+             window->show();
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+             open(path);
+         }},
+        {"command line", [this, &path] {
+             start(path);
+             window->show();
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+         }},
+    };
+    for (const auto& [what, history] : histories) {
+        writeSavedGame(path, {9, 101, 2, history});
+        for (const auto& [how, openIt] : ways) {
+            SCOPED_TRACE(std::string(what) + ", " + how);
+            openIt();
+            QCoreApplication::processEvents();
+            auto* box = window->findChild<HistoryBox*>(QStringLiteral("Text1"));
+            ASSERT_EQ(window->game().Tries, 2) << "opened";
+            const QScrollBar* bar = box->verticalScrollBar();
+            ASSERT_GT(bar->maximum(), 0) << "the history is taller than its box";
+            EXPECT_EQ(bar->value(), bar->maximum()) << "the end in view";
+            EXPECT_EQ(box->cursorPosition(), box->shownLength());
+            const QRect last = box->characterRect(box->shownLength() - 1);
+            EXPECT_FALSE(last.isEmpty());
+            EXPECT_LE(last.bottom(), box->viewport()->height()) << "the last line's end shows";
+        }
     }
 }
 

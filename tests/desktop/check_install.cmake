@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 Vexa
 # Installs the build into PREFIX and checks the tree a desktop user gets.
-# Arguments: BUILD_DIR, PREFIX, APP_ID, UPDATE_MIME_DATABASE, DESKTOP_FILE_VALIDATE.
+# Arguments: BUILD_DIR, PREFIX, APP_ID, UPDATE_MIME_DATABASE, DESKTOP_FILE_VALIDATE,
+# SELF_UPDATE.
 
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
@@ -29,6 +30,13 @@ foreach(file IN ITEMS
     list(APPEND failures "missing ${file}")
   endif()
 endforeach()
+
+# Update.cfg is read only by the update check and the self-updater.
+if(SELF_UPDATE AND NOT EXISTS ${PREFIX}/lib/quarlo/Update.cfg)
+  list(APPEND failures "missing lib/quarlo/Update.cfg")
+elseif(NOT SELF_UPDATE AND EXISTS ${PREFIX}/lib/quarlo/Update.cfg)
+  list(APPEND failures "lib/quarlo/Update.cfg ships, but this build never reads it")
+endif()
 
 # The program finds its data beside the real binary, so bin/quarlo must be a link to
 # it, not a copy.

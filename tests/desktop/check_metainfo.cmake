@@ -1,9 +1,21 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 Vexa
 # The catalogue data must say what ships: every language file's locale among its
-# languages, and each screenshot it names kept under docs/screenshots.
-# Arguments: METAINFO, SOURCE_DIR.
+# languages, and each screenshot it names kept under docs/screenshots. What the
+# desktop shows of the game (catalogue, entry, saved-game type) speaks each of those
+# languages, as the game does.
+# Arguments: METAINFO, DESKTOP, MIME, SOURCE_DIR.
 file(READ ${METAINFO} xml)
+file(READ ${DESKTOP} entry)
+file(READ ${MIME} mime)
+# count(<out> <regex> <text>): how many times the expression matches.
+function(count out regex text)
+  string(REGEX MATCHALL "${regex}" found "${text}")
+  list(LENGTH found n)
+  set(${out} ${n} PARENT_SCOPE)
+endfunction()
+count(paragraphs "<p>" "${xml}")
+count(captions "<caption>" "${xml}")
 set(failures)
 file(GLOB languages ${SOURCE_DIR}/data/Langues/*.lng)
 foreach(language IN LISTS languages)
@@ -11,6 +23,24 @@ foreach(language IN LISTS languages)
   string(REGEX REPLACE "^Locale=([^\r]*).*" "\\1" locale "${locale}")
   if(locale STREQUAL "" OR NOT xml MATCHES "<lang>${locale}</lang>")
     list(APPEND failures "${language}: locale '${locale}' not listed")
+  endif()
+  if(locale STREQUAL "en" OR locale STREQUAL "")
+    continue()
+  endif()
+  set(lang "xml:lang=\"${locale}\"")
+  count(n "<summary ${lang}>" "${xml}")
+  count(p "<p ${lang}>" "${xml}")
+  count(c "<caption ${lang}>" "${xml}")
+  if(NOT n EQUAL 1 OR NOT p EQUAL paragraphs OR NOT c EQUAL captions)
+    list(APPEND failures "catalogue in ${locale}: ${n} summary, ${p} of ${paragraphs} paragraphs, ${c} of ${captions} captions")
+  endif()
+  foreach(key IN ITEMS GenericName Comment Keywords)
+    if(NOT entry MATCHES "\n${key}\\[${locale}\\]=")
+      list(APPEND failures "desktop entry: no ${key}[${locale}]")
+    endif()
+  endforeach()
+  if(NOT mime MATCHES "<comment ${lang}>")
+    list(APPEND failures "saved-game type: no comment in ${locale}")
   endif()
 endforeach()
 string(REGEX MATCHALL "screenshots/[^<]+\\.png" images "${xml}")

@@ -41,11 +41,23 @@ class Heard(E2ETestCase):
     def start(self, level=101):
         sandbox = self.sandbox()
         sandbox.write_settings(language="English", level=level)
+        self.home = sandbox.home
         app = sandbox.start()
         wait_until(lambda: focused(app.entry()), "the entry to have the focus at start")
         # The main window is presented when it becomes active; what follows is the test's.
         self.reader.wait_for("Quarlo frame.")
         return app
+
+    def said_through_tab(self, app):
+        """What Orca says from the last wait until it presents the try button, which Tab
+        then reaches: all that the step before said, however late. The focus goes back
+        to the entry."""
+        app.keys("Tab")
+        try_button = self.en.caption("Lancer")
+        said = self.reader.wait_for(lambda u: u.startswith(try_button) and "button" in u)
+        app.keys("shift+Tab")
+        wait_until(lambda: focused(app.entry()), "the focus back in the entry")
+        return said
 
     def verdict(self, guess, too_big):
         return "{} {}".format(guess, self.en.text("TpGd" if too_big else "TpPt"))
@@ -69,11 +81,14 @@ class Heard(E2ETestCase):
         en, reader = self.en, self.reader
         app = self.start()
 
-        # An empty guess: its box is heard, the prompt with it.
+        # An empty guess: its box is heard, the prompt with it, once.
         box = self.try_by_keys(app, None, "space")
-        reader.wait_for(en.text("Msg1"))
+        said = reader.wait_for(en.text("Msg1"))
         app.keys("Return")
         wait_until(lambda: not box.showing(), "the box to close")
+        wait_until(lambda: focused(app.entry()), "the focus back in the entry")
+        said += self.said_through_tab(app)
+        self.assertEqual(sum(u.count(en.text("Msg1")) for u in said), 1, said)
 
         # Two equal verdicts running are both heard (0 is below every secret), then
         # halving to the win, pressing the button with Space and Enter in turn.
@@ -106,6 +121,47 @@ class Heard(E2ETestCase):
         # Each verdict once, in the order of the history: none lost, none said twice.
         said = reader.said()
         self.assertEqual([u for u in said if u in heard], heard)
+
+    def test_lines_that_the_menus_and_an_opened_game_add_are_heard_once(self):
+        en, reader = self.en, self.reader
+        app = self.start()
+        path = os.path.join(self.home, "evening.vqr")
+        self.assertIsNone(self.try_by_keys(app, 0, "space"))
+        reader.wait_for(self.verdict(0, False))
+        saved = app.history_text()
+
+        app.pick(*en.file_path("Save"))
+        dialog = app.window(en.text("TitreSave"))
+        dialog.choose_file(path)  # typing a path is left to the file dialog's own tests
+        wait_until(lambda: not dialog.showing() and os.path.exists(path), "the saved game")
+        wait_until(lambda: focused(app.entry()), "the focus back in the entry")
+
+        # A level chosen mid-game and File > New game each add their new-game line.
+        new_game = en.text("NewGame2")
+        for menu in (en.level_path(0), en.file_path("NewGame")):
+            if menu == en.file_path("NewGame"):  # after a try: a game under way
+                self.assertIsNone(self.try_by_keys(app, 0, "space"))
+                reader.wait_for(self.verdict(0, False))
+            before = app.history_text()
+            reader.skip_to_end()
+            app.pick(*menu)
+            wait_until(lambda: app.history_text() != before, "the new-game line")
+            said = reader.wait_for(new_game)
+            wait_until(lambda: focused(app.entry()), "the focus back in the entry")
+            said += self.said_through_tab(app)
+            self.assertEqual(sum(u.count(new_game) for u in said), 1, (menu, said))
+
+        # An opened game is heard at its last line, where play goes on.
+        reader.skip_to_end()
+        app.pick(*en.file_path("Ouvrir"))
+        dialog = app.window(en.text("TitreOpen"))
+        dialog.choose_file(path)
+        wait_until(lambda: app.history_text() == saved, "the saved history")
+        last = self.verdict(0, False)
+        said = reader.wait_for(last)
+        wait_until(lambda: focused(app.entry()), "the focus back in the entry")
+        said += self.said_through_tab(app)
+        self.assertEqual(sum(u.count(last) for u in said), 1, said)
 
     def test_the_chooser_the_rules_and_the_about_window_are_heard_by_role_and_name(self):
         en, reader = self.en, self.reader

@@ -331,6 +331,33 @@ TEST(AboutContrast, TheLabelsReadWellInLightAndDarkThemes)
     });
 }
 
+// A control with the desktop's colours (the scores' tables, the history, the buttons)
+// keeps its texts readable whether its window is active or not: some themes draw an
+// inactive control's text a shade too faint.
+TEST(DesktopColours, KeepTextsReadableInActiveAndInactiveControls)
+{
+    const struct {
+        QPalette::ColorRole text, background;
+    } pairs[] = {{QPalette::Text, QPalette::Base},
+                 {QPalette::Text, QPalette::AlternateBase},
+                 {QPalette::HighlightedText, QPalette::Highlight},
+                 {QPalette::WindowText, QPalette::Window},
+                 {QPalette::ButtonText, QPalette::Button}};
+    test::forEachTheme([&pairs] {
+        QWidget control;
+        useDesktopColours(&control);
+        const QPalette colours = control.palette();
+        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+            for (const auto& pair : pairs) {
+                EXPECT_GE(contrastRatio(colours.color(group, pair.text),
+                                        colours.color(group, pair.background)),
+                          kReadableContrast)
+                    << "group " << group << ", roles " << pair.text << " on " << pair.background;
+            }
+        }
+    });
+}
+
 TEST(ReadableOn, KeepsAReadableColourAndShadesAnotherTheRightWay)
 {
     const QColor light(239, 239, 239);
