@@ -204,6 +204,18 @@ bool MainWindow::main_Load()
     });
 }
 
+bool MainWindow::checkLoad()
+{
+    return trapOr(proc::main_Load, false, [this] {
+        loadSettingsStep();
+        LanguageFile = languageFilePath(m_context.programFolder, settings().Language);
+        applyQtTranslations();
+        ShowLevel();
+        langues();
+        return true;
+    });
+}
+
 void MainWindow::loadSettingsStep()
 {
     // A value that does not convert ends the whole load: main_Load reports it, and

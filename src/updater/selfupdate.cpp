@@ -19,6 +19,8 @@
 #include <exception>
 #include <thread>
 
+#include <unistd.h>
+
 namespace quarlo::updater {
 namespace {
 
@@ -92,16 +94,16 @@ void SelfUpdate::download(const QString& url, const QString& path, bool showProg
         throw UpdateFailure(Kind::Network);
 }
 
-// The flush may take long on a slow disk; the window answers meanwhile, so that
-// Cancel still counts.
-void SelfUpdate::flush(const QString& folder)
+// Checking the new game, copying the player's files and the flush may each take
+// long; the window answers meanwhile, so that Cancel still counts.
+void SelfUpdate::offThread(const char* point, const std::function<void()>& work)
 {
     QEventLoop loop;
     std::atomic<bool> done = false;
     std::exception_ptr failure;
     std::thread worker([&] {
         try {
-            flushToDisk(folder);
+            work();
         } catch (...) {
             failure = std::current_exception();
         }
@@ -109,13 +111,33 @@ void SelfUpdate::flush(const QString& folder)
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     if (m_options.checkpoint)
-        m_options.checkpoint("flushing");
+        m_options.checkpoint(point);
     if (!done)
         loop.exec();
     worker.join();
     QCoreApplication::processEvents();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+// Off the window's thread: nothing here touches a widget or emits.
+std::vector<std::string> SelfUpdate::prepare(const UpdateFolders& folders, const Version& remote)
+{
+    GameChecks checks;
+    checks.seconds = m_options.checkSeconds;
+    checks.cancelled = [this] { return m_cancelled.load(); };
+    checkRunnable(folders.staged(), remote, checks);
+    checkCancel();
+    std::vector<std::string> unreadable = carryOverPlayersFiles(folders.program, folders.staged());
+    // Moved in after the swap, which needs the right to write in the program folder.
+    if (!unreadable.empty()
+        && ::access(QFile::encodeName(folders.program).constData(), W_OK | X_OK) != 0)
+        throw UpdateFailure(Kind::Disk, QFile::decodeName(QByteArray::fromStdString(unreadable.front()))
+                                            + QStringLiteral(": ")
+                                            + QString::fromLocal8Bit(std::strerror(EACCES)));
+    checkCancel();
+    checkStarts(folders.staged(), checks);
+    return unreadable;
 }
 
 void SelfUpdate::run()
@@ -166,14 +188,25 @@ void SelfUpdate::run()
         QCoreApplication::processEvents();
         if (m_options.checkpoint)
             m_options.checkpoint("unpacking");
-        return m_cancelled;
+        return m_cancelled.load();
     };
     unpackArchive(archive, folders.staged(), m_options.limits, callbacks);
     QFile::remove(archive);
-    checkRunnable(folders.staged(), remote);
+    std::vector<std::string> unreadable;
+    try {
+        offThread("checking", [&] { unreadable = prepare(folders, remote); });
+    } catch (const UpdateFailure& failure) {
+        if (failure.kind() != Kind::NoStart)
+            throw;
+        // The player left the game for this update: it comes back, unchanged.
+        try {
+            startProgram(folders.program + u'/' + kGameFile);
+        } catch (const std::exception&) {
+        }
+        throw UpdateFailure(Kind::NoStart, version, installed.text);
+    }
     checkCancel();
-    carryOverPlayersFiles(folders.program, folders.staged());
-    flush(folders.staged());
+    offThread("flushing", [&] { flushToDisk(folders.staged()); });
     checkCancel();
 
     // From here on the run goes to its end: Cancel no longer applies.
@@ -185,6 +218,7 @@ void SelfUpdate::run()
     swapIn(folders);
     if (m_options.checkpoint)
         m_options.checkpoint("swapped");
+    moveUnreadable(folders.staged(), folders.program, unreadable);
 
     emit stepChanged(Step::Starting, version);
     QCoreApplication::processEvents();
