@@ -17,6 +17,7 @@ import signal
 import subprocess
 import tarfile
 import tempfile
+import threading
 
 import desktop
 from desktop import wait_until
@@ -470,22 +471,37 @@ class SelfUpdate(E2ETestCase):
             self.version, 'echo $$ > "{}"; echo "Quarlo {}"; exec yes'.format(printer, self.version)))
         before = tree_digest(sandbox.program_dir)
         proc = self.say_yes(sandbox)
-        window = self.updater_window(sandbox, proc)
         expected = self.failure_text("ErrInjouable", "quarlo --version")
 
-        def peak_mib():
-            with open("/proc/{}/status".format(proc.pid)) as f:
-                for line in f:
-                    if line.startswith("VmHWM:"):
-                        return int(line.split()[1]) // 1024
-            return 0
+        # Watched closely, and ended beyond the bound, so that a growing updater fails
+        # the test before it eats the machine.
+        peaks = []
+        watching = threading.Event()
 
-        def said():
-            # Judged at every look, so that a growing updater fails before it eats the machine.
-            self.assertLess(peak_mib(), 250, "the updater's peak size, MiB")
-            return window.text() == expected
-        wait_until(said, "the updater to say " + repr(expected), 60)
-        self.assertLess(peak_mib(), 250)
+        def watch():
+            while not watching.wait(0.01):
+                try:
+                    with open("/proc/{}/status".format(proc.pid)) as f:
+                        hwm = [int(line.split()[1]) // 1024 for line in f
+                               if line.startswith("VmHWM:")]
+                except OSError:
+                    return
+                peaks[:] = hwm
+                if hwm and hwm[0] >= 250:
+                    proc.send_signal(signal.SIGKILL)
+                    return
+        watcher = threading.Thread(target=watch)
+        watcher.start()
+        try:
+            window = self.updater_window(sandbox, proc)
+            wait_until(lambda: proc.poll() is not None or window.text() == expected,
+                       "the updater to say " + repr(expected), 60)
+        finally:
+            watching.set()
+            watcher.join()
+        self.assertLess(peaks[0], 250, "the updater's peak size, MiB")
+        self.assertIsNone(proc.poll(), "the updater was ended")
+        self.assertEqual(window.text(), expected)
         with open(printer) as f:
             self.assertFalse(os.path.exists("/proc/" + f.read().strip()), "the game was ended")
         window.press(self.fr.caption("Fermer", UPDATE))
