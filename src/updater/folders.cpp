@@ -345,9 +345,51 @@ bool isSavedGame(const std::string& name)
     return name.find('/') == std::string::npos && endsWith(name, ".vqr");
 }
 
+// Copies in pieces, so that Cancel counts during a saved game of gigabytes. The
+// system's error number on failure, 0 when done; ECANCELED when cancelled.
+int copyFile(int from, const char* to, const std::function<bool()>& cancelled)
+{
+    struct stat info {};
+    if (::fstat(from, &info) != 0)
+        return errno;
+    const Descriptor out(::open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0777));
+    if (out.get() < 0)
+        return errno;
+    constexpr size_t kPiece = 16 * 1024 * 1024;
+    bool inKernel = true;
+    std::vector<char> buffer;
+    int error = 0;
+    while (error == 0) {
+        if (cancelled && cancelled()) {
+            error = ECANCELED;
+            break;
+        }
+        ssize_t copied = inKernel ? ::copy_file_range(from, nullptr, out.get(), nullptr, kPiece, 0) : -1;
+        if (copied < 0 && inKernel && (errno == EXDEV || errno == EINVAL || errno == ENOSYS
+                                       || errno == EOPNOTSUPP)) {
+            inKernel = false;  // another file system: through a buffer
+            continue;
+        }
+        if (!inKernel) {
+            buffer.resize(1024 * 1024);
+            copied = ::read(from, buffer.data(), buffer.size());
+            if (copied > 0 && ::write(out.get(), buffer.data(), size_t(copied)) != copied)
+                copied = -1;
+        }
+        if (copied == 0)
+            break;
+        if (copied < 0 && errno != EINTR)
+            error = errno != 0 ? errno : EIO;
+    }
+    if (error != 0)
+        ::unlink(to);
+    return error;
+}
+
 }  // namespace
 
-std::vector<std::string> carryOverPlayersFiles(const QString& program, const QString& staged)
+std::vector<std::string> carryOverPlayersFiles(const QString& program, const QString& staged,
+                                               const std::function<bool()>& cancelled)
 {
     const fs::path from = native(program);
     const fs::path to = native(staged);
@@ -365,16 +407,19 @@ std::vector<std::string> carryOverPlayersFiles(const QString& program, const QSt
             fs::remove(to / name, ec);  // never written through a link of the release's
         }
         const Descriptor readable(::open((from / name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-        if (readable.get() < 0 && (errno == EACCES || errno == EPERM)) {
+        const int openError = errno;
+        if (readable.get() < 0 && (openError == EACCES || openError == EPERM)) {
             unreadable.push_back(name);
             continue;
         }
         fs::create_directories((to / name).parent_path(), ec);
-        fs::copy_file(from / name, to / name, fs::copy_options::none, ec);
-        if (ec)
+        const int error = readable.get() < 0 ? openError : copyFile(readable.get(), (to / name).c_str(), cancelled);
+        if (error == ECANCELED)
+            throw UpdateFailure(UpdateFailure::Kind::Cancelled);
+        if (error != 0)
             throw UpdateFailure(UpdateFailure::Kind::Disk,
                                 QFile::decodeName(QByteArray::fromStdString(name)) + QStringLiteral(": ")
-                                    + QString::fromLocal8Bit(ec.message()));
+                                    + systemError(error));
     }
     return unreadable;
 }

@@ -104,8 +104,10 @@ void checkStarts(const QString& folder, const GameChecks& checks = {});
 // Ordinary files only, names taken as the bytes they are. A file this user cannot
 // read is not copied: its name is given back, to be moved by moveUnreadable() once
 // the swap is done (a rename needs no right to read). UpdateFailure(Disk) naming
-// the file that could not be written.
-std::vector<std::string> carryOverPlayersFiles(const QString& program, const QString& staged);
+// the file that could not be written; (Cancelled) when `cancelled` says so during
+// a copy.
+std::vector<std::string> carryOverPlayersFiles(const QString& program, const QString& staged,
+                                               const std::function<bool()>& cancelled = {});
 
 // Moves the files that carryOverPlayersFiles() gave back from the old program folder
 // `old` into the new one, `program`. The names of those that stay.

@@ -128,7 +128,8 @@ std::vector<std::string> SelfUpdate::prepare(const UpdateFolders& folders, const
     checks.cancelled = [this] { return m_cancelled.load(); };
     checkRunnable(folders.staged(), remote, checks);
     checkCancel();
-    std::vector<std::string> unreadable = carryOverPlayersFiles(folders.program, folders.staged());
+    std::vector<std::string> unreadable
+        = carryOverPlayersFiles(folders.program, folders.staged(), checks.cancelled);
     // Moved in after the swap, which needs the right to write in the program folder.
     if (!unreadable.empty()
         && ::access(QFile::encodeName(folders.program).constData(), W_OK | X_OK) != 0)

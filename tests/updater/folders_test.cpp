@@ -438,6 +438,27 @@ TEST(CarryOverPlayersFiles, SavedGamesKeepTheirBytesAndThePlayersCopyWins)
     EXPECT_STREQ(text, "summer");
 }
 
+// A saved game of gigabytes is copied in pieces: Cancel counts between them, and no
+// half copy stays.
+TEST(CarryOverPlayersFiles, CancelCountsDuringTheCopyOfALargeSavedGame)
+{
+    Install install;
+    const QString staged = install.folders.staged();
+    Install::writeProgram(staged, "2.0.2");
+    QFile large(install.folders.program + "/large.vqr");
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly) && large.resize(40 * 1024 * 1024));
+    large.close();
+    int asked = 0;
+    try {
+        updater::carryOverPlayersFiles(install.folders.program, staged, [&] { return ++asked > 1; });
+        FAIL() << "not cancelled";
+    } catch (const UpdateFailure& failure) {
+        EXPECT_EQ(failure.kind(), Kind::Cancelled);
+    }
+    EXPECT_EQ(asked, 2) << "asked before each piece";
+    EXPECT_FALSE(QFileInfo::exists(staged + "/large.vqr"));
+}
+
 // A saved game left by a run with sudo (root's, 0600): it cannot be read, so it is
 // not copied, yet it does not stop the others; it is moved once the folders are
 // exchanged, which needs no right to read it.
