@@ -141,6 +141,15 @@ std::vector<std::string> SelfUpdate::prepare(const UpdateFolders& folders, const
     return unreadable;
 }
 
+void SelfUpdate::startInstalledGame() noexcept
+{
+    try {
+        startProgram(UpdateFolders(m_options.programFolder).program + u'/' + kGameFile);
+    } catch (...) {
+        // The player starts it as ever; the window has said what happened.
+    }
+}
+
 void SelfUpdate::run()
 {
     const UpdateFolders folders(m_options.programFolder);
@@ -199,11 +208,6 @@ void SelfUpdate::run()
     } catch (const UpdateFailure& failure) {
         if (failure.kind() != Kind::NoStart)
             throw;
-        // The player left the game for this update: it comes back, unchanged.
-        try {
-            startProgram(folders.program + u'/' + kGameFile);
-        } catch (const std::exception&) {
-        }
         throw UpdateFailure(Kind::NoStart, version, installed.text);
     }
     checkCancel();

@@ -46,9 +46,11 @@ public:
 
     // Runs every step. Throws UpdateFailure; the old program is then in place and
     // everything this run wrote is removed, except after the swap, where only
-    // starting the new game failed (Start). When the new game does not start
-    // (NoStart), the old game is started again.
+    // starting the new game failed (Start).
     void run();
+    // Starts the game of the program folder: the old one, which the player left for
+    // an update whose new game does not start (NoStart).
+    void startInstalledGame() noexcept;
     // Asks the run to stop at its next chance; ignored once the swap has begun.
     void cancel() { m_cancelled = true; }
     bool cancellable() const { return !m_swapping; }

@@ -208,8 +208,8 @@ TEST_F(SelfUpdateTest, ThePlayersAddedFilesAreKeptAcrossTheUpdate)
 }
 
 // A game that answers --version and dies at every other start: the old program
-// stays, and the game the player left for the update comes back.
-TEST_F(SelfUpdateTest, AReleaseWhoseGameDoesNotStartIsNotInstalledAndTheOldGameStartsAgain)
+// stays (the window then starts it again, see its tests).
+TEST_F(SelfUpdateTest, AReleaseWhoseGameDoesNotStartIsNotInstalled)
 {
     QList<TarEntry> entries = test::programEntries("2.0.2", versionUrl());
     entries[0] = TarEntry::file(
@@ -217,7 +217,7 @@ TEST_F(SelfUpdateTest, AReleaseWhoseGameDoesNotStartIsNotInstalledAndTheOldGameS
     publish("2.0.2", archiveBytes(entries));
     EXPECT_EQ(run(), Kind::NoStart);
     EXPECT_EQ(installedVersion(), "ver=2.0.1\r\n");
-    EXPECT_EQ(launcher.started, QStringList{program() + "/quarlo"});
+    EXPECT_TRUE(launcher.started.isEmpty());
     EXPECT_EQ(beside(), QStringList{"game"});
 }
 

@@ -409,7 +409,9 @@ class SelfUpdate(E2ETestCase):
         window = self.updater_window(sandbox, proc)
         expected = self.failure_text("ErrNeDemarrePas", self.version, self.installed)
         wait_until(lambda: window.text() == expected, "the updater to say " + repr(expected), 60)
-
+        # Once the player has read why, the old game comes back.
+        window.press(self.fr.caption("Fermer", UPDATE))
+        wait_until(lambda: proc.poll() is not None, "the updater to end")
         game = os.path.realpath(sandbox.path("quarlo"))
         pid = wait_until(lambda: processes_running(game), "the old game to come back", 60)[0]
         old = Process(pid)
@@ -418,8 +420,6 @@ class SelfUpdate(E2ETestCase):
         # It still offers the published version: the player says No this time.
         old_game.box(self.fr.text("UpdateTitre")).answer(self.fr.qt("No"))
         old_game.shown_main_window()
-        window.press(self.fr.caption("Fermer", UPDATE))
-        wait_until(lambda: proc.poll() is not None, "the updater to end")
         self.assertEqual(proc.returncode, 1)
         self.assertEqual(self.leftovers(sandbox), [])
         old_game.close()

@@ -117,6 +117,37 @@ TEST_F(UpdateWindowTest, OnceTheNewGameIsStartedTheWindowLetsTheProgramEnd)
     EXPECT_TRUE(window.close()) << "a window that refuses to close keeps the updater running";
 }
 
+// A new game that does not start: the window says so, and the old game, which the
+// player left for the update, starts again once the player has read it and closes.
+TEST_F(UpdateWindowTest, ANewGameThatDoesNotStartBringsTheOldOneBackOnClose)
+{
+    test::HttpServer server;
+    install(server);
+    QList<test::TarEntry> entries = test::programEntries("2.0.2", server.url("/latest.txt"));
+    entries[0] = test::TarEntry::file(
+        "./quarlo", "#!/bin/sh\n[ \"$1\" = --version ] && echo 'Quarlo 2.0.2' && exit 0\nexit 1\n", 0755);
+    QTemporaryDir built;
+    const QString archive = built.filePath(QStringLiteral("new.tar.xz"));
+    test::writeTar(archive, entries);
+    const QByteArray bytes = test::readFile(archive);
+    server.on("/latest.txt", test::HttpReply::ok("ver=2.0.2\r\n"));
+    server.on("/quarlo-2.0.2.tar.xz", test::HttpReply::ok(bytes));
+    server.on("/quarlo-2.0.2.tar.xz.sig", test::HttpReply::ok(maker.sign(bytes)));
+    const test::RecordingLauncher launcher;
+    const UpdaterTexts texts(languageFile);
+    SelfUpdate update(options);
+    UpdateWindow window(update, texts);
+    window.show();
+    EXPECT_FALSE(window.runUpdate());
+    EXPECT_EQ(window.stepText(),
+              "Version 2.0.2 of Quarlo does not start on this computer, so it was not installed: "
+              "version 2.0.1 is kept, and it starts again.\n\nUnverändert.");
+    EXPECT_TRUE(launcher.started.isEmpty()) << "not before the player has read why";
+    button(window)->click();
+    EXPECT_EQ(launcher.started, QStringList{options.programFolder + "/quarlo"});
+    EXPECT_EQ(test::readFile(options.programFolder + "/version.txt"), "ver=2.0.1\r\n");
+}
+
 // The version file is not signed: whatever it says is shown as the letters it is.
 TEST_F(UpdateWindowTest, ThePublishedTextIsNeverShownAsMarkup)
 {
