@@ -130,12 +130,16 @@ std::vector<std::string> SelfUpdate::prepare(const UpdateFolders& folders, const
     checkCancel();
     std::vector<std::string> unreadable
         = carryOverPlayersFiles(folders.program, folders.staged(), checks.cancelled);
-    // Moved in after the swap, which needs the right to write in the program folder.
-    if (!unreadable.empty()
-        && ::access(QFile::encodeName(folders.program).constData(), W_OK | X_OK) != 0)
-        throw UpdateFailure(Kind::Disk, QFile::decodeName(QByteArray::fromStdString(unreadable.front()))
-                                            + QStringLiteral(": ")
-                                            + QString::fromLocal8Bit(std::strerror(EACCES)));
+    // Moved in after the swap, which needs the right to write in the folder that
+    // holds each: without it the update stops here, naming the file, rather than lose it.
+    const std::string program = QFile::encodeName(folders.program).toStdString();
+    for (const std::string& name : unreadable) {
+        const std::string path = program + '/' + name;
+        if (::access(path.substr(0, path.rfind('/')).c_str(), W_OK | X_OK) != 0)
+            throw UpdateFailure(Kind::Disk, QFile::decodeName(QByteArray::fromStdString(name))
+                                                + QStringLiteral(": ")
+                                                + QString::fromLocal8Bit(std::strerror(EACCES)));
+    }
     checkCancel();
     checkStarts(folders.staged(), checks);
     return unreadable;
@@ -206,9 +210,10 @@ void SelfUpdate::run()
     try {
         offThread("checking", [&] { unreadable = prepare(folders, remote); });
     } catch (const UpdateFailure& failure) {
-        if (failure.kind() != Kind::NoStart)
-            throw;
-        throw UpdateFailure(Kind::NoStart, version, installed.text);
+        // The player is told which version failed and which one is kept.
+        if (failure.kind() == Kind::NoStart)
+            throw UpdateFailure(Kind::NoStart, version, installed.text);
+        throw;
     }
     checkCancel();
     offThread("flushing", [&] { flushToDisk(folders.staged()); });

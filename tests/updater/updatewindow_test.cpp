@@ -47,6 +47,18 @@ public:
         QFile::remove(archive);
     }
 
+    // Version 2.0.2, made of `entries`, signed by the maker.
+    void publish(test::HttpServer& server, const QList<test::TarEntry>& entries)
+    {
+        QTemporaryDir built;
+        const QString archive = built.filePath(QStringLiteral("new.tar.xz"));
+        test::writeTar(archive, entries);
+        const QByteArray bytes = test::readFile(archive);
+        server.on("/latest.txt", test::HttpReply::ok("ver=2.0.2\r\n"));
+        server.on("/quarlo-2.0.2.tar.xz", test::HttpReply::ok(bytes));
+        server.on("/quarlo-2.0.2.tar.xz.sig", test::HttpReply::ok(maker.sign(bytes)));
+    }
+
     QTemporaryDir dir;
     test::KeyPair maker;
     QString languageFile = dir.filePath(QStringLiteral("Deutsch.lng"));
@@ -94,13 +106,7 @@ TEST_F(UpdateWindowTest, OnceTheNewGameIsStartedTheWindowLetsTheProgramEnd)
 {
     test::HttpServer server;
     install(server);
-    QTemporaryDir built;
-    const QString archive = built.filePath(QStringLiteral("new.tar.xz"));
-    test::writeTar(archive, test::programEntries("2.0.2", server.url("/latest.txt")));
-    const QByteArray bytes = test::readFile(archive);
-    server.on("/latest.txt", test::HttpReply::ok("ver=2.0.2\r\n"));
-    server.on("/quarlo-2.0.2.tar.xz", test::HttpReply::ok(bytes));
-    server.on("/quarlo-2.0.2.tar.xz.sig", test::HttpReply::ok(maker.sign(bytes)));
+    publish(server, test::programEntries("2.0.2", server.url("/latest.txt")));
     const test::RecordingLauncher launcher;
     const UpdaterTexts texts(languageFile);
     SelfUpdate update(options);
@@ -126,13 +132,7 @@ TEST_F(UpdateWindowTest, ANewGameThatDoesNotStartBringsTheOldOneBackOnClose)
     QList<test::TarEntry> entries = test::programEntries("2.0.2", server.url("/latest.txt"));
     entries[0] = test::TarEntry::file(
         "./quarlo", "#!/bin/sh\n[ \"$1\" = --version ] && echo 'Quarlo 2.0.2' && exit 0\nexit 1\n", 0755);
-    QTemporaryDir built;
-    const QString archive = built.filePath(QStringLiteral("new.tar.xz"));
-    test::writeTar(archive, entries);
-    const QByteArray bytes = test::readFile(archive);
-    server.on("/latest.txt", test::HttpReply::ok("ver=2.0.2\r\n"));
-    server.on("/quarlo-2.0.2.tar.xz", test::HttpReply::ok(bytes));
-    server.on("/quarlo-2.0.2.tar.xz.sig", test::HttpReply::ok(maker.sign(bytes)));
+    publish(server, entries);
     const test::RecordingLauncher launcher;
     const UpdaterTexts texts(languageFile);
     SelfUpdate update(options);
