@@ -22,7 +22,7 @@ std::optional<QString> informationAsked(const QStringList& arguments)
     if (arguments.front() == QStringLiteral("--help")) {
         return QStringLiteral(
             "Usage: quarlo [SAVED-GAME]\n"
-            "       quarlo --help | --version\n"
+            "       quarlo --help | --version | --check\n"
             "\n"
             "%1: %2\n"
             "\n"
@@ -30,6 +30,9 @@ std::optional<QString> informationAsked(const QStringList& arguments)
             "              program's name is its path, double quotes removed\n"
             "  --help      print this help and exit\n"
             "  --version   print the version and exit\n"
+            "  --check     start without showing a window or writing anything, as an\n"
+            "              update does before it installs this version; exit 0 when\n"
+            "              the window was built without a failure\n"
             "\n"
             "A saved game named like an option opens with ./ before it: quarlo ./--help\n")
             .arg(name, QString::fromUtf8(version::kDescription));

@@ -18,6 +18,7 @@
 #include <QScreen>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -29,8 +30,42 @@ constexpr bool kWritesBesideProgram = true;
 constexpr bool kWritesBesideProgram = false;
 #endif
 
+// A box asked for during the check is a failure of the start.
+class CountingModal final : public quarlo::Modal {
+public:
+    int messageBox(const QString&, int, const QString&) override
+    {
+        ++boxes;
+        return quarlo::box::kAnswerNo;
+    }
+    std::optional<QString> openFileName(const quarlo::FileDialogRequest&) override { return {}; }
+    std::optional<QString> saveFileName(const quarlo::FileDialogRequest&) override { return {}; }
+    int boxes = 0;
+};
+
+// "quarlo --check": the updater asks it of a new game before it replaces the old
+// one. The start of the game without showing anything or writing anything; 0 when
+// the window was built without a failure.
+int check(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quarlo"));
+    QApplication::setOrganizationName(QStringLiteral("Vexa"));
+    const quarlo::AppContext context = quarlo::AppContext::forThisProgram(QString(), kWritesBesideProgram);
+    quarlo::installReportError(context.programFolder, context.filesFolder);
+    CountingModal modal;
+    quarlo::installModal(&modal);
+    quarlo::MainWindow window(context);
+    const bool loaded = window.checkLoad();
+    quarlo::installModal(nullptr);
+    return loaded && modal.boxes == 0 ? 0 : 1;
+}
+
 int run(int argc, char* argv[])
 {
+    if (argc == 2 && std::strcmp(argv[1], "--check") == 0)
+        return check(argc, argv);
     if (const std::optional<int> exitCode = quarlo::answerInformationOptions(argc, argv))
         return *exitCode;
     QApplication app(argc, argv);

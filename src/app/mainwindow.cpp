@@ -236,6 +236,19 @@ bool MainWindow::main_Load()
     });
 }
 
+bool MainWindow::checkLoad()
+{
+    return trapOr(proc::main_Load, false, [this] {
+        // No box: nobody is there to answer it.
+        loadSettingsStep();
+        LanguageFile = languageFilePath(m_context.programFolder, settings().Language);
+        applyQtTranslations();
+        ShowLevel();
+        langues();
+        return true;
+    });
+}
+
 void MainWindow::commandLineStep()
 {
     if (m_context.commandLine.isEmpty())

@@ -52,6 +52,10 @@ public:
     // Start-up, before the window shows. False when the program must end at once
     // (the updater was started).
     bool main_Load();
+    // The start-up that an update asks of a new game before installing it: the
+    // settings, the language file, the captions; no update check, no saved game,
+    // nothing written. False on a failure (reported as main_Load's).
+    bool checkLoad();
 
     // Puts the current language's texts on the menus and controls; the history box
     // is reset to the introductory text.

@@ -26,6 +26,7 @@ public:
         TooBig,       // the archive or its content passes the size limits
         Damaged,      // the archive cannot be read
         NotRunnable,  // the new folder does not hold the expected game
+        NoStart,      // the new game does not start; the old one is started again
         Disk,         // writing or renaming on this machine failed
         Cancelled,    // the player pressed Cancel
         Start,        // the new version is in place but did not start

@@ -3,17 +3,18 @@
 #include "updater/folders.h"
 
 #include "updater/failure.h"
+#include "updater/gamerun.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -259,22 +260,15 @@ QStringList languageFiles(const QString& folder)
 }
 
 // What the game says of its version: "Quarlo 2.0.2" on its first line.
-bool gameAnswersVersion(const QString& folder, const Version& expected)
+bool gameAnswersVersion(const QString& folder, const Version& expected, const GameChecks& checks)
 {
-    QProcess game;
-    game.setWorkingDirectory(folder);
-    game.setProcessChannelMode(QProcess::SeparateChannels);
-    game.setStandardInputFile(QProcess::nullDevice());
-    game.start(folder + u'/' + kGameFile, {QStringLiteral("--version")});
-    // A game that hangs before answering is no working game either.
-    if (!game.waitForFinished(60000)) {
-        game.kill();
-        game.waitForFinished();
+    const GameRun run = runGame(folder, folder + u'/' + kGameFile, "--version", checks.seconds,
+                                checks.cancelled);
+    if (run.end == GameRun::End::Cancelled)
+        throw UpdateFailure(UpdateFailure::Kind::Cancelled);
+    if (run.end != GameRun::End::Exited || run.exitCode != 0)
         return false;
-    }
-    if (game.exitStatus() != QProcess::NormalExit || game.exitCode() != 0)
-        return false;
-    const QByteArray firstLine = game.readAllStandardOutput().split('\n').value(0).trimmed();
+    const QByteArray firstLine = run.firstLine.trimmed();
     const QByteArray prefix = "Quarlo ";
     if (!firstLine.startsWith(prefix))
         return false;
@@ -289,7 +283,7 @@ bool gameAnswersVersion(const QString& folder, const Version& expected)
 
 }  // namespace
 
-void checkRunnable(const QString& folder, const Version& expected)
+void checkRunnable(const QString& folder, const Version& expected, const GameChecks& checks)
 {
     if (!isExecutableFile(folder + u'/' + kGameFile))
         throw UpdateFailure(UpdateFailure::Kind::NotRunnable, kGameFile);
@@ -306,30 +300,152 @@ void checkRunnable(const QString& folder, const Version& expected)
     }
     if (compareVersions(found.version, expected) != 0)
         throw UpdateFailure(UpdateFailure::Kind::NotRunnable, found.config.localVersionFile);
-    if (!gameAnswersVersion(folder, expected))
+    if (!gameAnswersVersion(folder, expected, checks))
         throw UpdateFailure(UpdateFailure::Kind::NotRunnable, kGameFile + QStringLiteral(" --version"));
 }
 
-void carryOverPlayersFiles(const QString& program, const QString& staged)
+void checkStarts(const QString& folder, const GameChecks& checks)
 {
-    QStringList names;
-    for (const QString& name : languageFiles(program))
-        names << kLanguageFolder + u'/' + name;
-    names << QDir(program).entryList({QStringLiteral("*.vqr"), QStringLiteral("erreur.txt")},
-                                     QDir::Files | QDir::Hidden);
-    for (const QString& name : names) {
-        const QString from = program + u'/' + name;
-        const QString to = staged + u'/' + name;
-        // The release's own file wins; only ordinary files, never through a link.
-        if (!isOrdinaryFile(from) || fs::exists(fs::symlink_status(native(to))))
-            continue;
-        if (!QFileInfo(QFileInfo(to).path()).isDir() && !QDir().mkpath(QFileInfo(to).path()))
-            throw UpdateFailure(UpdateFailure::Kind::Disk, to);
-        std::error_code ec;
-        fs::copy_file(native(from), native(to), fs::copy_options::none, ec);
-        if (ec)
-            throw UpdateFailure(UpdateFailure::Kind::Disk, QString::fromLocal8Bit(ec.message()));
+    const GameRun run = runGame(folder, folder + u'/' + kGameFile, "--check", checks.seconds,
+                                checks.cancelled);
+    if (run.end == GameRun::End::Cancelled)
+        throw UpdateFailure(UpdateFailure::Kind::Cancelled);
+    if (run.end != GameRun::End::Exited || run.exitCode != 0)
+        throw UpdateFailure(UpdateFailure::Kind::NoStart);
+}
+
+namespace {
+
+bool endsWith(const std::string& name, std::string_view end)
+{
+    return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+}
+
+// The names, relative to `program`, of the player's files: bytes as the folder
+// holds them, never decoded.
+std::vector<std::string> playersFiles(const fs::path& program)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(program / kLanguageFolder.toStdString(), ec)) {
+        const std::string name = entry.path().filename().native();
+        if (endsWith(name, ".lng"))
+            names.push_back(kLanguageFolder.toStdString() + '/' + name);
     }
+    for (const auto& entry : fs::directory_iterator(program, ec)) {
+        const std::string name = entry.path().filename().native();
+        if (endsWith(name, ".vqr") || name == "erreur.txt")
+            names.push_back(name);
+    }
+    return names;
+}
+
+bool isSavedGame(const std::string& name)
+{
+    return name.find('/') == std::string::npos && endsWith(name, ".vqr");
+}
+
+// Copies in pieces, so that Cancel counts during a saved game of gigabytes. The
+// system's error number on failure, 0 when done; ECANCELED when cancelled.
+int copyFile(int from, const char* to, const std::function<bool()>& cancelled)
+{
+    struct stat info {};
+    if (::fstat(from, &info) != 0)
+        return errno;
+    const Descriptor out(::open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0777));
+    if (out.get() < 0)
+        return errno;
+    constexpr size_t kPiece = 16 * 1024 * 1024;
+    bool inKernel = true;
+    std::vector<char> buffer;
+    int error = 0;
+    while (error == 0) {
+        if (cancelled && cancelled()) {
+            error = ECANCELED;
+            break;
+        }
+        ssize_t copied = inKernel ? ::copy_file_range(from, nullptr, out.get(), nullptr, kPiece, 0) : -1;
+        if (copied < 0 && inKernel && (errno == EXDEV || errno == EINVAL || errno == ENOSYS
+                                       || errno == EOPNOTSUPP)) {
+            inKernel = false;  // another file system: through a buffer
+            continue;
+        }
+        if (!inKernel) {
+            buffer.resize(1024 * 1024);
+            copied = ::read(from, buffer.data(), buffer.size());
+            if (copied > 0 && ::write(out.get(), buffer.data(), size_t(copied)) != copied)
+                copied = -1;
+        }
+        if (copied == 0)
+            break;
+        if (copied < 0 && errno != EINTR)
+            error = errno != 0 ? errno : EIO;
+    }
+    if (error != 0)
+        ::unlink(to);
+    return error;
+}
+
+}  // namespace
+
+std::vector<std::string> carryOverPlayersFiles(const QString& program, const QString& staged,
+                                               const std::function<bool()>& cancelled)
+{
+    const fs::path from = native(program);
+    const fs::path to = native(staged);
+    std::vector<std::string> unreadable;
+    for (const std::string& name : playersFiles(from)) {
+        std::error_code ec;
+        if (!fs::is_regular_file(fs::symlink_status(from / name, ec)))
+            continue;  // only ordinary files, never through a link
+        const fs::file_status there = fs::symlink_status(to / name, ec);
+        // A saved game is the player's: a release's file of that name never wins.
+        // The release's own language files and report reply do.
+        if (fs::exists(there)) {
+            if (!isSavedGame(name) || fs::is_directory(there))
+                continue;
+            fs::remove(to / name, ec);  // never written through a link of the release's
+        }
+        const Descriptor readable(::open((from / name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        const int openError = errno;
+        if (readable.get() < 0 && (openError == EACCES || openError == EPERM)) {
+            unreadable.push_back(name);
+            continue;
+        }
+        fs::create_directories((to / name).parent_path(), ec);
+        const int error = readable.get() < 0 ? openError : copyFile(readable.get(), (to / name).c_str(), cancelled);
+        if (error == ECANCELED)
+            throw UpdateFailure(UpdateFailure::Kind::Cancelled);
+        if (error != 0)
+            throw UpdateFailure(UpdateFailure::Kind::Disk,
+                                QFile::decodeName(QByteArray::fromStdString(name)) + QStringLiteral(": ")
+                                    + systemError(error));
+    }
+    return unreadable;
+}
+
+std::vector<std::string> moveUnreadable(const QString& old, const QString& program,
+                                        const std::vector<std::string>& names)
+{
+    const fs::path from = native(old);
+    const fs::path to = native(program);
+    std::vector<std::string> stayed;
+    for (const std::string& name : names) {
+        // The old folder may have been made read-only; it is ours, and goes next.
+        struct stat info {};
+        const fs::path folder = (from / name).parent_path();
+        if (::stat(folder.c_str(), &info) == 0 && info.st_uid == ::geteuid())
+            ::chmod(folder.c_str(), (info.st_mode & 07777) | S_IRWXU);
+        std::error_code ec;
+        fs::create_directories((to / name).parent_path(), ec);
+        // Never over a file of that name in the new folder.
+        if (fs::exists(fs::symlink_status(to / name, ec))
+            || ::renameat2(AT_FDCWD, (from / name).c_str(), AT_FDCWD, (to / name).c_str(),
+                           RENAME_NOREPLACE)
+                != 0)
+            stayed.push_back(name);
+    }
+    return stayed;
 }
 
 void flushToDisk(const QString& folder)

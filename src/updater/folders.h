@@ -6,6 +6,11 @@
 #include "update/versionfiles.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace quarlo::updater {
 
@@ -75,16 +80,39 @@ inline const QString kUpdaterFile = QStringLiteral("Update.exe");
 // The folder of the language files.
 inline const QString kLanguageFolder = QStringLiteral("Langues");
 
+// How long a game of a release may take to answer a check, and whether the player
+// has cancelled meanwhile (the check then ends the game: UpdateFailure(Cancelled)).
+struct GameChecks {
+    int seconds = 60;
+    std::function<bool()> cancelled;
+};
+
 // Checks that `folder` holds a game that can run: the game's and the updater's
 // program files, ordinary executable files; a language file; a version file saying
 // `expected`; and the game, started with --version, answering that version.
-// UpdateFailure(NotRunnable) naming what is wrong.
-void checkRunnable(const QString& folder, const Version& expected);
+// UpdateFailure(NotRunnable) naming what is wrong. Blocking.
+void checkRunnable(const QString& folder, const Version& expected, const GameChecks& checks = {});
 
-// Copies into `staged` what the player added to the program folder `program` and
-// the release does not hold: language files (Langues/*.lng), saved games (*.vqr)
-// and the error report's reply (erreur.txt). Ordinary files only. UpdateFailure(Disk).
-void carryOverPlayersFiles(const QString& program, const QString& staged);
+// Checks that the game in `folder` starts: `quarlo --check` loads its language file
+// and builds its main window without showing it, and exits 0.
+// UpdateFailure(NoStart) otherwise. Blocking.
+void checkStarts(const QString& folder, const GameChecks& checks = {});
+
+// Copies into `staged` what the player added to the program folder `program`: language
+// files (Langues/*.lng) the release does not hold, saved games (*.vqr, the player's
+// copy winning over a release's) and the error report's reply (erreur.txt).
+// Ordinary files only, names taken as the bytes they are. A file this user cannot
+// read is not copied: its name is given back, to be moved by moveUnreadable() once
+// the swap is done (a rename needs no right to read). UpdateFailure(Disk) naming
+// the file that could not be written; (Cancelled) when `cancelled` says so during
+// a copy.
+std::vector<std::string> carryOverPlayersFiles(const QString& program, const QString& staged,
+                                               const std::function<bool()>& cancelled = {});
+
+// Moves the files that carryOverPlayersFiles() gave back from the old program folder
+// `old` into the new one, `program`. The names of those that stay.
+std::vector<std::string> moveUnreadable(const QString& old, const QString& program,
+                                        const std::vector<std::string>& names);
 
 // Writes everything under `folder` to the disk, so that a swap that follows never
 // puts half-written files in place after a power cut. Blocking.

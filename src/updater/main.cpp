@@ -66,6 +66,9 @@ int main(int argc, char* argv[])
                              .value_or(quarlo::updater::PublicKey{});
 #ifdef QUARLO_UPDATER_TEST_HOOKS
     options.checkpoint = testCheckpoint;
+    // QUARLO_UPDATER_CHECK_SECONDS: a shorter wait for a game that never answers.
+    if (const int seconds = qEnvironmentVariableIntValue("QUARLO_UPDATER_CHECK_SECONDS"); seconds > 0)
+        options.checkSeconds = seconds;
 #endif
     quarlo::updater::SelfUpdate update(options);
     quarlo::updater::UpdateWindow window(update, texts);

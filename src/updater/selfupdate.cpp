@@ -19,6 +19,8 @@
 #include <exception>
 #include <thread>
 
+#include <unistd.h>
+
 namespace quarlo::updater {
 namespace {
 
@@ -92,16 +94,16 @@ void SelfUpdate::download(const QString& url, const QString& path, bool showProg
         throw UpdateFailure(Kind::Network);
 }
 
-// The flush may take long on a slow disk; the window answers meanwhile, so that
-// Cancel still counts.
-void SelfUpdate::flush(const QString& folder)
+// Checking the new game, copying the player's files and the flush may each take
+// long; the window answers meanwhile, so that Cancel still counts.
+void SelfUpdate::offThread(const char* point, const std::function<void()>& work)
 {
     QEventLoop loop;
     std::atomic<bool> done = false;
     std::exception_ptr failure;
     std::thread worker([&] {
         try {
-            flushToDisk(folder);
+            work();
         } catch (...) {
             failure = std::current_exception();
         }
@@ -109,13 +111,47 @@ void SelfUpdate::flush(const QString& folder)
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     if (m_options.checkpoint)
-        m_options.checkpoint("flushing");
+        m_options.checkpoint(point);
     if (!done)
         loop.exec();
     worker.join();
     QCoreApplication::processEvents();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+// Off the window's thread: nothing here touches a widget or emits.
+std::vector<std::string> SelfUpdate::prepare(const UpdateFolders& folders, const Version& remote)
+{
+    GameChecks checks;
+    checks.seconds = m_options.checkSeconds;
+    checks.cancelled = [this] { return m_cancelled.load(); };
+    checkRunnable(folders.staged(), remote, checks);
+    checkCancel();
+    std::vector<std::string> unreadable
+        = carryOverPlayersFiles(folders.program, folders.staged(), checks.cancelled);
+    // Moved in after the swap, which needs the right to write in the folder that
+    // holds each: without it the update stops here, naming the file, rather than lose it.
+    const std::string program = QFile::encodeName(folders.program).toStdString();
+    for (const std::string& name : unreadable) {
+        const std::string path = program + '/' + name;
+        if (::access(path.substr(0, path.rfind('/')).c_str(), W_OK | X_OK) != 0)
+            throw UpdateFailure(Kind::Disk, QFile::decodeName(QByteArray::fromStdString(name))
+                                                + QStringLiteral(": ")
+                                                + QString::fromLocal8Bit(std::strerror(EACCES)));
+    }
+    checkCancel();
+    checkStarts(folders.staged(), checks);
+    return unreadable;
+}
+
+void SelfUpdate::startInstalledGame() noexcept
+{
+    try {
+        startProgram(UpdateFolders(m_options.programFolder).program + u'/' + kGameFile);
+    } catch (...) {
+        // The player starts it as ever; the window has said what happened.
+    }
 }
 
 void SelfUpdate::run()
@@ -166,14 +202,21 @@ void SelfUpdate::run()
         QCoreApplication::processEvents();
         if (m_options.checkpoint)
             m_options.checkpoint("unpacking");
-        return m_cancelled;
+        return m_cancelled.load();
     };
     unpackArchive(archive, folders.staged(), m_options.limits, callbacks);
     QFile::remove(archive);
-    checkRunnable(folders.staged(), remote);
+    std::vector<std::string> unreadable;
+    try {
+        offThread("checking", [&] { unreadable = prepare(folders, remote); });
+    } catch (const UpdateFailure& failure) {
+        // The player is told which version failed and which one is kept.
+        if (failure.kind() == Kind::NoStart)
+            throw UpdateFailure(Kind::NoStart, version, installed.text);
+        throw;
+    }
     checkCancel();
-    carryOverPlayersFiles(folders.program, folders.staged());
-    flush(folders.staged());
+    offThread("flushing", [&] { flushToDisk(folders.staged()); });
     checkCancel();
 
     // From here on the run goes to its end: Cancel no longer applies.
@@ -185,6 +228,7 @@ void SelfUpdate::run()
     swapIn(folders);
     if (m_options.checkpoint)
         m_options.checkpoint("swapped");
+    moveUnreadable(folders.staged(), folders.program, unreadable);
 
     emit stepChanged(Step::Starting, version);
     QCoreApplication::processEvents();

@@ -3,12 +3,16 @@
 #pragma once
 
 #include "updater/archive.h"
+#include "updater/folders.h"
 #include "updater/signature.h"
 
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace quarlo::updater {
 
@@ -20,7 +24,8 @@ QString signatureName(const QString& versionText);  // "quarlo-2.0.1.tar.xz.sig"
 
 // One run of the updater, from the published version to the new game started.
 // Runs on the calling thread; the window's events keep running during the
-// downloads and the unpacking, so Cancel works until the swap begins.
+// downloads and the unpacking, and the checks, the copies and the flush run on a
+// thread of their own, so Cancel works until the swap begins.
 class SelfUpdate : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +36,8 @@ public:
         PublicKey trustedKey;
         UnpackLimits limits;
         qint64 maxDownloadBytes = 512LL * 1024 * 1024;
+        // How long the new game may take to answer each check before the swap.
+        int checkSeconds = 60;
         // Called at named points of the run ("swap", "swapped", ...); tests stop there.
         std::function<void(const char*)> checkpoint;
     };
@@ -41,6 +48,9 @@ public:
     // everything this run wrote is removed, except after the swap, where only
     // starting the new game failed (Start).
     void run();
+    // Starts the game of the program folder: the old one, which the player left for
+    // an update whose new game does not start (NoStart).
+    void startInstalledGame() noexcept;
     // Asks the run to stop at its next chance; ignored once the swap has begun.
     void cancel() { m_cancelled = true; }
     bool cancellable() const { return !m_swapping; }
@@ -53,11 +63,13 @@ signals:
 private:
     // At most `limit` bytes; a larger file is TooBig.
     void download(const QString& url, const QString& path, bool showProgress, qint64 limit);
-    void flush(const QString& folder);
+    // Runs `work` on a thread of its own while the window's events go on.
+    void offThread(const char* point, const std::function<void()>& work);
+    std::vector<std::string> prepare(const UpdateFolders& folders, const Version& remote);
     void checkCancel() const;
 
     Options m_options;
-    bool m_cancelled = false;
+    std::atomic<bool> m_cancelled = false;
     bool m_swapping = false;
 };
 

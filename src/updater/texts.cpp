@@ -40,6 +40,7 @@ const QHash<QString, QString>& english()
         {QStringLiteral("ErrTropGros"), QStringLiteral("The downloaded update is larger than allowed.")},
         {QStringLiteral("ErrAbime"), QStringLiteral("The downloaded update is damaged and cannot be unpacked.")},
         {QStringLiteral("ErrInjouable"), QStringLiteral("The downloaded update does not hold a working game (%1).")},
+        {QStringLiteral("ErrNeDemarrePas"), QStringLiteral("Version %1 of Quarlo does not start on this computer, so it was not installed: version %2 is kept, and it starts again.")},
         {QStringLiteral("ErrDisque"), QStringLiteral("The update could not be written on this computer: %1")},
         {QStringLiteral("ErrAnnule"), QStringLiteral("The update was cancelled.")},
         {QStringLiteral("ErrDemarrage"), QStringLiteral("Version %1 is installed, but it could not be started. Please start Quarlo again.")},
@@ -100,6 +101,7 @@ QString UpdaterTexts::failure(const UpdateFailure& failure) const
     case Kind::TooBig: message = text("ErrTropGros"); break;
     case Kind::Damaged: message = text("ErrAbime"); break;
     case Kind::NotRunnable: message = text("ErrInjouable", d); break;
+    case Kind::NoStart: message = text("ErrNeDemarrePas", d, failure.detail2()); break;
     case Kind::Disk: message = text("ErrDisque", d); break;
     case Kind::Cancelled: message = text("ErrAnnule"); break;
     case Kind::Start:

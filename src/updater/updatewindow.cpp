@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace quarlo::updater {
 
 UpdateWindow::UpdateWindow(SelfUpdate& update, const UpdaterTexts& texts)
@@ -54,6 +56,7 @@ bool UpdateWindow::runUpdate()
         return true;
     } catch (const UpdateFailure& failure) {
         m_step->setText(m_texts.failure(failure));
+        m_startOldGame = failure.kind() == UpdateFailure::Kind::NoStart;
     } catch (const std::exception& other) {
         m_step->setText(m_texts.failure(UpdateFailure(UpdateFailure::Kind::Disk,
                                                       QString::fromLocal8Bit(other.what()))));
@@ -89,6 +92,8 @@ void UpdateWindow::showProgress(qint64 done, qint64 total)
 void UpdateWindow::closeEvent(QCloseEvent* event)
 {
     if (m_finished) {
+        if (std::exchange(m_startOldGame, false))
+            m_update.startInstalledGame();
         event->accept();
         return;
     }

@@ -39,6 +39,8 @@ private:
     QProgressBar* m_progress;
     QPushButton* m_button;
     bool m_finished = false;
+    // The new game did not start: the old one comes back once the player has read why.
+    bool m_startOldGame = false;
 };
 
 }  // namespace quarlo::updater

@@ -5,6 +5,7 @@
 #include "support/fixtures.h"
 #include "updater/failure.h"
 #include "updater/folders.h"
+#include "updater/gamerun.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -245,14 +248,71 @@ TEST(CheckRunnable, WantsAnExecutableGameAndTheExpectedVersion)
     }
 }
 
-// Runs `body` in a child process as the user nobody, in folders that nobody owns:
-// what a player who is not root meets. False when the child failed.
+// A game that misbehaves when checked is ended with every child it started, and
+// the check keeps no more than a few KiB of what it says.
+TEST(RunGame, EndsTheWholeGroupAndKeepsOnlyTheFirstLine)
+{
+    using End = updater::GameRun::End;
+    struct Case {
+        const char* why;
+        QByteArray script;
+        bool cancel;
+        End end;
+        QByteArray firstLine;
+    };
+    const QList<Case> cases{
+        {"answers and ends", "echo 'Quarlo 2.0.2'\necho 'Copyright'\n", false, End::Exited,
+         "Quarlo 2.0.2"},
+        {"prints without end", "echo 'Quarlo 2.0.2'\nexec yes\n", false, End::TooTalkative,
+         "Quarlo 2.0.2"},
+        {"one endless line", "exec yes x | tr -d '\\n'\n", false, End::TooTalkative,
+         QByteArray(updater::kMaxGameOutput, 'x')},
+        {"hangs", "echo 'Quarlo 2.0.2'\nexec sleep 1000\n", false, End::TimedOut, "Quarlo 2.0.2"},
+        {"ends, its child holding the output", "sleep 1000 &\necho 'Quarlo 2.0.2'\n", false,
+         End::Exited, "Quarlo 2.0.2"},
+        {"cancelled while it hangs", "exec sleep 1000\n", true, End::Cancelled, ""},
+        {"dies of a signal", "kill -SEGV $$\n", false, End::Signalled, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        QTemporaryDir dir;
+        const QString pidFile = dir.filePath("child.pid");
+        // Every game starts a child first, which must not outlive the check.
+        test::writeFile(dir.filePath("quarlo"), "#!/bin/sh\nsleep 1000 &\necho $! > '"
+                                                    + QFile::encodeName(pidFile) + "'\n" + c.script);
+        QFile(dir.filePath("quarlo")).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+        const updater::GameRun run = updater::runGame(dir.path(), dir.filePath("quarlo"),
+                                                      "--version", 2, [&] {
+                                                          return c.cancel && QFileInfo(pidFile).size() > 0;
+                                                      });
+        EXPECT_EQ(run.end, c.end);
+        EXPECT_EQ(run.firstLine, c.firstLine);
+        const QByteArray child = test::readFile(pidFile).trimmed();
+        ASSERT_FALSE(child.isEmpty());
+        // Ended: gone once whoever adopted it has reaped it.
+        QByteArray state;
+        for (int i = 0; i < 500; ++i) {
+            ::waitpid(child.toInt(), nullptr, WNOHANG);
+            state = test::readFile("/proc/" + child + "/stat");
+            if (state.isEmpty() || state.contains(") Z "))
+                break;
+            ::usleep(10000);
+        }
+        EXPECT_TRUE(state.isEmpty() || state.contains(") Z ")) << state.constData();
+    }
+}
+
+// Runs `body` in a child process as the user nobody, in folders that nobody owns
+// (`owned`, when given): what a player who is not root meets. False when the child
+// failed.
 bool asNobody(const QString& owned, const std::function<bool()>& body)
 {
     QProcess chown;
-    chown.start(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("65534:65534"), owned});
-    if (!chown.waitForFinished(-1) || chown.exitCode() != 0)
-        return false;
+    if (!owned.isEmpty()) {
+        chown.start(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("65534:65534"), owned});
+        if (!chown.waitForFinished(-1) || chown.exitCode() != 0)
+            return false;
+    }
     const pid_t child = ::fork();
     if (child == 0) {
         const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && body();
@@ -341,6 +401,96 @@ TEST(CarryOverPlayersFiles, TakesWhatThePlayerAddedAndKeepsWhatTheReleaseShips)
         EXPECT_FALSE(QFileInfo::exists(staged + '/' + left)) << left;
     EXPECT_EQ(test::readFile(old + "/Langues/Klingon.lng"), "[Vexa - Quarlo - Main]")
         << "the old program stays whole until the swap";
+}
+
+// Names are the bytes on the disk: one that is not UTF-8 is copied all the same,
+// and a release's saved game never replaces the player's of that name.
+TEST(CarryOverPlayersFiles, SavedGamesKeepTheirBytesAndThePlayersCopyWins)
+{
+    Install install;
+    const QString& old = install.folders.program;
+    const QString staged = install.folders.staged();
+    Install::writeProgram(staged, "2.0.2");
+    const std::string latin1 = "\xe9t\xe9.vqr";
+    const QByteArray oldBytes = QFile::encodeName(old);
+    // QTemporaryDir cannot remove a name that does not decode.
+    const auto remove = qScopeGuard([&] {
+        for (const QString& folder : {old, staged})
+            ::unlink((QFile::encodeName(folder).toStdString() + '/' + latin1).c_str());
+    });
+    test::writeFile(old + "/evening.vqr", "the player's");
+    test::writeFile(staged + "/evening.vqr", "the maker's");
+    {
+        std::FILE* f = std::fopen((oldBytes.toStdString() + '/' + latin1).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("summer", f);
+        std::fclose(f);
+    }
+
+    EXPECT_TRUE(updater::carryOverPlayersFiles(old, staged).empty());
+
+    EXPECT_EQ(test::readFile(staged + "/evening.vqr"), "the player's");
+    std::FILE* copy = std::fopen((QFile::encodeName(staged).toStdString() + '/' + latin1).c_str(), "rb");
+    ASSERT_NE(copy, nullptr) << "the file with a Latin-1 name was not carried";
+    char text[16] = {};
+    EXPECT_EQ(std::fread(text, 1, sizeof text, copy), 6u);
+    std::fclose(copy);
+    EXPECT_STREQ(text, "summer");
+}
+
+// A saved game of gigabytes is copied in pieces: Cancel counts between them, and no
+// half copy stays.
+TEST(CarryOverPlayersFiles, CancelCountsDuringTheCopyOfALargeSavedGame)
+{
+    Install install;
+    const QString staged = install.folders.staged();
+    Install::writeProgram(staged, "2.0.2");
+    QFile large(install.folders.program + "/large.vqr");
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly) && large.resize(40 * 1024 * 1024));
+    large.close();
+    int asked = 0;
+    try {
+        updater::carryOverPlayersFiles(install.folders.program, staged, [&] { return ++asked > 1; });
+        FAIL() << "not cancelled";
+    } catch (const UpdateFailure& failure) {
+        EXPECT_EQ(failure.kind(), Kind::Cancelled);
+    }
+    EXPECT_EQ(asked, 2) << "asked before each piece";
+    EXPECT_FALSE(QFileInfo::exists(staged + "/large.vqr"));
+}
+
+// A saved game left by a run with sudo (root's, 0600): it cannot be read, so it is
+// not copied, yet it does not stop the others; it is moved once the folders are
+// exchanged, which needs no right to read it.
+TEST(CarryOverPlayersFiles, AFileThePlayerCannotReadIsMovedAfterTheSwapNotLost)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    Install install;
+    const QString& program = install.folders.program;
+    const QString staged = install.folders.staged();
+    Install::writeProgram(staged, "2.0.2");
+    test::writeFile(program + "/evening.vqr", "readable");
+    const QString parent = QFileInfo(install.folders.work).path();
+    ::chmod(QFile::encodeName(parent).constData(), 0755);
+    const QString secret = program + "/sudo.vqr";
+    ASSERT_TRUE(asNobody(parent, [&] { return true; }));  // everything nobody's
+    test::writeFile(secret, "root's");                    // but this one
+    ::chmod(QFile::encodeName(secret).constData(), 0600);
+
+    ASSERT_TRUE(asNobody(QString(), [&] {
+        const std::vector<std::string> unreadable = updater::carryOverPlayersFiles(program, staged);
+        if (unreadable != std::vector<std::string>{"sudo.vqr"}
+            || test::readFile(staged + "/evening.vqr") != "readable")
+            return false;
+        updater::swapIn(install.folders);
+        // Now the old program is the staged folder's.
+        return updater::moveUnreadable(staged, program, unreadable).empty();
+    }));
+    QFile moved(program + "/sudo.vqr");
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(moved.readAll(), "root's");
+    EXPECT_EQ(test::readFile(program + "/version.txt"), "ver=2.0.2\r\n");
 }
 
 // A FUSE exFAT file system, as on a memory card: no exchange of two folders, and an

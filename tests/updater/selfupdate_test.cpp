@@ -207,6 +207,20 @@ TEST_F(SelfUpdateTest, ThePlayersAddedFilesAreKeptAcrossTheUpdate)
     EXPECT_EQ(beside(), QStringList{"game"});
 }
 
+// A game that answers --version and dies at every other start: the old program
+// stays (the window then starts it again, see its tests).
+TEST_F(SelfUpdateTest, AReleaseWhoseGameDoesNotStartIsNotInstalled)
+{
+    QList<TarEntry> entries = test::programEntries("2.0.2", versionUrl());
+    entries[0] = TarEntry::file(
+        "./quarlo", "#!/bin/sh\n[ \"$1\" = --version ] && echo 'Quarlo 2.0.2' && exit 0\nexit 1\n", 0755);
+    publish("2.0.2", archiveBytes(entries));
+    EXPECT_EQ(run(), Kind::NoStart);
+    EXPECT_EQ(installedVersion(), "ver=2.0.1\r\n");
+    EXPECT_TRUE(launcher.started.isEmpty());
+    EXPECT_EQ(beside(), QStringList{"game"});
+}
+
 TEST_F(SelfUpdateTest, WithoutTheMakersKeyNothingIsFetched)
 {
     EXPECT_EQ(run([](SelfUpdate::Options& o) { o.trustedKey = {}; }), Kind::NoKey);

@@ -10,7 +10,9 @@ import os
 import shutil
 import stat
 import subprocess
+import tarfile
 import tempfile
+import time
 import unittest
 
 SIGN = os.environ.get("QUARLO_SIGN", "")
@@ -131,9 +133,9 @@ class Release(Folder):
             os.umask(old)
         return folder
 
-    def release(self, folder, out, key=None, umask=0o022):
+    def release(self, folder, out, key=None, umask=0o022, **env):
         return run([RELEASE, key or os.environ["QUARLO_TEST_SIGNING_KEY"], out, folder],
-                   umask=umask, env=dict(os.environ, QUARLO_XZ_LEVEL="1"))
+                   umask=umask, env=dict(os.environ, QUARLO_XZ_LEVEL="1", **env), timeout=120)
 
     def test_a_release_is_signed_with_the_key_its_updater_trusts(self):
         out = self.path("out")
@@ -177,6 +179,39 @@ class Release(Folder):
                 self.assertEqual(result.returncode == 0, accepted, result.stderr)
                 if not accepted:
                     self.assertEqual(listing(out), [])
+
+    def test_a_game_that_never_answers_is_ended_with_its_children(self):
+        folder = self.program_folder("program")
+        child = self.path("child.pid")
+        with open(os.path.join(folder, "quarlo"), "w") as f:
+            f.write('#!/bin/sh\nsleep 1000 & echo $! > "{}"\nexec sleep 1000\n'.format(child))
+        out = self.path("out")
+        result = self.release(folder, out, QUARLO_RELEASE_VERSION_SECONDS="2")
+        self.assertNotEqual(result.returncode, 0)
+        self.assertEqual(listing(out), [])
+        with open(child) as f:
+            pid = f.read().strip()
+        for _ in range(500):  # the orphan is reaped by init a moment later
+            if not os.path.exists("/proc/" + pid):
+                break
+            time.sleep(0.01)
+        self.assertFalse(os.path.exists("/proc/" + pid), "the game's child still runs")
+
+    def test_a_makers_own_files_are_never_packed(self):
+        folder = self.program_folder("program")
+        players = ["soir.vqr", "Langues/matin.vqr", "erreur.txt", "ver.tmp"]
+        for name in players:
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(b"the maker's")
+        out = self.path("out")
+        result = self.release(folder, out)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with tarfile.open(os.path.join(out, "quarlo-2.0.3.tar.xz")) as tar:
+            packed = [os.path.normpath(name) for name in tar.getnames()]
+        self.assertIn("version.txt", packed)
+        for name in players:
+            self.assertNotIn(name, packed)
+        self.assertIn(b"soir.vqr", result.stderr, "the maker is told what was left out")
 
     def test_the_archive_does_not_depend_on_the_makers_umask(self):
         archives = []

@@ -17,6 +17,7 @@ import signal
 import subprocess
 import tarfile
 import tempfile
+import threading
 
 import desktop
 from desktop import wait_until
@@ -371,7 +372,172 @@ class SelfUpdate(E2ETestCase):
         self.restart_cleans_up(sandbox)
         self.assertEqual(tree_digest(sandbox.program_dir), before)
 
+    def test_killed_while_the_new_game_is_checked(self):
+        sandbox, before = self.kill_at("checking")
+        self.restart_cleans_up(sandbox)
+        self.assertEqual(tree_digest(sandbox.program_dir), before)
+
     def test_killed_while_unpacking(self):
         sandbox, before = self.kill_at("unpacking")
         self.restart_cleans_up(sandbox)
         self.assertEqual(tree_digest(sandbox.program_dir), before)
+
+    # A release that misbehaves: its game is checked before the swap, in a group of
+    # its own, and never trusted with the window or the updater's memory.
+    def game_script(self, version, misbehaviour=":", otherwise=None):
+        """An edit of a release whose game answers --version well on the maker's
+        machine (scripts/release asks it), but runs `misbehaviour` (sh) first when the
+        updater asks it (in the folder "new"); any other start runs `otherwise` (the
+        real game when None)."""
+        otherwise = otherwise or 'exec "$(dirname "$0")/{}" "$@"'.format(GAME_BINARY)
+
+        def edit(source):
+            with open(os.path.join(source, "quarlo"), "w") as f:
+                f.write('#!/bin/sh\nif [ "$1" = --version ]; then\n'
+                        '  [ "$(basename "$PWD")" = new ] && {{ {}; }}\n'
+                        '  echo "Quarlo {}"; exit 0\nfi\n{}\n'.format(
+                            misbehaviour, version, otherwise))
+        return edit
+
+    def test_a_release_whose_game_cannot_start_is_not_installed_and_the_old_game_comes_back(self):
+        sandbox, server = self.updating_sandbox()
+        # It answers --version as the updater asks, and dies at every other start.
+        self.publish(server, sandbox, self.version,
+                     self.game_script(self.version, otherwise="exit 1"))
+        before = tree_digest(sandbox.program_dir)
+        proc = self.say_yes(sandbox)
+        window = self.updater_window(sandbox, proc)
+        expected = self.failure_text("ErrNeDemarrePas", self.version, self.installed)
+        wait_until(lambda: window.text() == expected, "the updater to say " + repr(expected), 60)
+        # Once the player has read why, the old game comes back.
+        window.press(self.fr.caption("Fermer", UPDATE))
+        wait_until(lambda: proc.poll() is not None, "the updater to end")
+        game = os.path.realpath(sandbox.path("quarlo"))
+        pid = wait_until(lambda: processes_running(game), "the old game to come back", 60)[0]
+        old = Process(pid)
+        self.found.append(old)
+        old_game = App(sandbox, old, os.devnull)
+        # It still offers the published version: the player says No this time.
+        old_game.box(self.fr.text("UpdateTitre")).answer(self.fr.qt("No"))
+        old_game.shown_main_window()
+        self.assertEqual(proc.returncode, 1)
+        self.assertEqual(self.leftovers(sandbox), [])
+        old_game.close()
+        self.assertEqual(old_game.wait_exit(), 0)
+        self.assertEqual(tree_digest(sandbox.program_dir), before)
+
+    def hanging_check(self, env):
+        """An update whose new game says its version, starts a child and hangs."""
+        sandbox, server = self.updating_sandbox()
+        child = os.path.join(sandbox.root, "child.pid")
+        self.publish(server, sandbox, self.version, self.game_script(
+            self.version, 'sleep 1000 & echo $! > "{}"; echo "Quarlo {}"; exec sleep 1000'.format(
+                child, self.version)))
+        before = tree_digest(sandbox.program_dir)
+        proc = self.say_yes(sandbox, env=env)
+        pid = int(wait_until(lambda: os.path.exists(child) and open(child).read().strip(),
+                             "the new game's child to start", 60))
+        started = Process(pid)  # ours once its parent is ended: we are the subreaper
+        self.found.append(started)
+        return sandbox, before, proc, started
+
+    def check_ended_cleanly(self, sandbox, before, proc, window, expected, child):
+        wait_until(lambda: window.text() == expected, "the updater to say " + repr(expected), 60)
+        wait_until(lambda: child.poll() is not None or child.state() == "Z",
+                   "the child of the checked game to end")
+        window.press(self.fr.caption("Fermer", UPDATE))
+        wait_until(lambda: proc.poll() is not None, "the updater to end")
+        self.assertEqual(tree_digest(sandbox.program_dir), before)
+        self.assertEqual(self.leftovers(sandbox), [])
+
+    def test_cancel_works_while_the_new_game_is_checked_and_ends_its_group(self):
+        sandbox, before, proc, child = self.hanging_check(None)
+        window = self.updater_window(sandbox, proc)
+        # The window answers while the check runs: its text is read, Cancel pressed.
+        self.assertEqual(window.text(), self.fr.text("Decompression", UPDATE).replace("%1", self.version))
+        window.press(self.fr.caption("Annuler", UPDATE))
+        self.check_ended_cleanly(sandbox, before, proc, window, self.failure_text("ErrAnnule"), child)
+
+    def test_a_game_that_never_answers_is_ended_with_its_children(self):
+        sandbox, before, proc, child = self.hanging_check({"QUARLO_UPDATER_CHECK_SECONDS": "2"})
+        window = self.updater_window(sandbox, proc)
+        self.check_ended_cleanly(sandbox, before, proc, window,
+                                 self.failure_text("ErrInjouable", "quarlo --version"), child)
+
+    def test_a_game_that_prints_without_end_is_ended_and_the_updater_stays_small(self):
+        sandbox, server = self.updating_sandbox()
+        printer = os.path.join(sandbox.root, "printer.pid")
+        self.publish(server, sandbox, self.version, self.game_script(
+            self.version, 'echo $$ > "{}"; echo "Quarlo {}"; exec yes'.format(printer, self.version)))
+        before = tree_digest(sandbox.program_dir)
+        proc = self.say_yes(sandbox)
+        expected = self.failure_text("ErrInjouable", "quarlo --version")
+
+        # Watched closely, and ended beyond the bound, so that a growing updater fails
+        # the test before it eats the machine.
+        peaks = []
+        watching = threading.Event()
+
+        def watch():
+            while not watching.wait(0.01):
+                try:
+                    with open("/proc/{}/status".format(proc.pid)) as f:
+                        hwm = [int(line.split()[1]) // 1024 for line in f
+                               if line.startswith("VmHWM:")]
+                except OSError:
+                    return
+                peaks[:] = hwm
+                if hwm and hwm[0] >= 250:
+                    proc.send_signal(signal.SIGKILL)
+                    return
+        watcher = threading.Thread(target=watch)
+        watcher.start()
+        try:
+            window = self.updater_window(sandbox, proc)
+            wait_until(lambda: proc.poll() is not None or window.text() == expected,
+                       "the updater to say " + repr(expected), 60)
+        finally:
+            watching.set()
+            watcher.join()
+        self.assertLess(peaks[0], 250, "the updater's peak size, MiB")
+        self.assertIsNone(proc.poll(), "the updater was ended")
+        self.assertEqual(window.text(), expected)
+        with open(printer) as f:
+            self.assertFalse(os.path.exists("/proc/" + f.read().strip()), "the game was ended")
+        window.press(self.fr.caption("Fermer", UPDATE))
+        wait_until(lambda: proc.poll() is not None, "the updater to end")
+        self.assertEqual(tree_digest(sandbox.program_dir), before)
+
+    def test_the_players_saved_games_are_kept_whatever_their_names_and_the_release_holds(self):
+        sandbox, server = self.updating_sandbox()
+        latin1 = "\u00e9t\u00e9.vqr".encode("latin-1")  # not valid UTF-8
+        sandbox.write("soir.vqr", b"the player's")
+        with open(os.path.join(sandbox.program_dir.encode(), latin1), "wb") as f:
+            f.write(b"summer")
+        # A release that holds a saved game of the same name (scripts/release leaves
+        # them out; an archive made otherwise may not).
+        path = "/quarlo/" + ARCHIVE.format(self.version)
+        buffer = io.BytesIO()
+        with tarfile.open(fileobj=io.BytesIO(server.routes[path]), mode="r:xz") as old, \
+                tarfile.open(fileobj=buffer, mode="w:xz") as new:
+            self.assertFalse([m.name for m in old.getmembers() if m.name.endswith(".vqr")])
+            for member in old.getmembers():
+                new.addfile(member, old.extractfile(member) if member.isfile() else None)
+            info = tarfile.TarInfo("./soir.vqr")
+            info.size = len(b"the maker's")
+            new.addfile(info, io.BytesIO(b"the maker's"))
+        server.routes[path] = buffer.getvalue()
+        server.routes[path + ".sig"] = self.sign(buffer.getvalue())
+        updater = self.say_yes(sandbox)
+        game = self.new_game(sandbox)
+        wait_until(lambda: updater.poll() is not None, "the updater to end by itself", 60)
+        self.assertEqual(updater.returncode, 0)
+        with open(sandbox.path("version.txt"), "rb") as f:
+            self.assertEqual(f.read(), "ver={}\r\n".format(self.version).encode())
+        with open(sandbox.path("soir.vqr"), "rb") as f:
+            self.assertEqual(f.read(), b"the player's")
+        with open(os.path.join(sandbox.program_dir.encode(), latin1), "rb") as f:
+            self.assertEqual(f.read(), b"summer")
+        game.shown_main_window()
+        game.close()
+        self.assertEqual(game.wait_exit(), 0)

@@ -47,6 +47,18 @@ public:
         QFile::remove(archive);
     }
 
+    // Version 2.0.2, made of `entries`, signed by the maker.
+    void publish(test::HttpServer& server, const QList<test::TarEntry>& entries)
+    {
+        QTemporaryDir built;
+        const QString archive = built.filePath(QStringLiteral("new.tar.xz"));
+        test::writeTar(archive, entries);
+        const QByteArray bytes = test::readFile(archive);
+        server.on("/latest.txt", test::HttpReply::ok("ver=2.0.2\r\n"));
+        server.on("/quarlo-2.0.2.tar.xz", test::HttpReply::ok(bytes));
+        server.on("/quarlo-2.0.2.tar.xz.sig", test::HttpReply::ok(maker.sign(bytes)));
+    }
+
     QTemporaryDir dir;
     test::KeyPair maker;
     QString languageFile = dir.filePath(QStringLiteral("Deutsch.lng"));
@@ -94,13 +106,7 @@ TEST_F(UpdateWindowTest, OnceTheNewGameIsStartedTheWindowLetsTheProgramEnd)
 {
     test::HttpServer server;
     install(server);
-    QTemporaryDir built;
-    const QString archive = built.filePath(QStringLiteral("new.tar.xz"));
-    test::writeTar(archive, test::programEntries("2.0.2", server.url("/latest.txt")));
-    const QByteArray bytes = test::readFile(archive);
-    server.on("/latest.txt", test::HttpReply::ok("ver=2.0.2\r\n"));
-    server.on("/quarlo-2.0.2.tar.xz", test::HttpReply::ok(bytes));
-    server.on("/quarlo-2.0.2.tar.xz.sig", test::HttpReply::ok(maker.sign(bytes)));
+    publish(server, test::programEntries("2.0.2", server.url("/latest.txt")));
     const test::RecordingLauncher launcher;
     const UpdaterTexts texts(languageFile);
     SelfUpdate update(options);
@@ -115,6 +121,31 @@ TEST_F(UpdateWindowTest, OnceTheNewGameIsStartedTheWindowLetsTheProgramEnd)
     EXPECT_EQ(cancelFromTheSwapOn, (QList<bool>{false, false})) << "greyed once it no longer counts";
     EXPECT_EQ(launcher.started, QStringList{options.programFolder + "/quarlo"});
     EXPECT_TRUE(window.close()) << "a window that refuses to close keeps the updater running";
+}
+
+// A new game that does not start: the window says so, and the old game, which the
+// player left for the update, starts again once the player has read it and closes.
+TEST_F(UpdateWindowTest, ANewGameThatDoesNotStartBringsTheOldOneBackOnClose)
+{
+    test::HttpServer server;
+    install(server);
+    QList<test::TarEntry> entries = test::programEntries("2.0.2", server.url("/latest.txt"));
+    entries[0] = test::TarEntry::file(
+        "./quarlo", "#!/bin/sh\n[ \"$1\" = --version ] && echo 'Quarlo 2.0.2' && exit 0\nexit 1\n", 0755);
+    publish(server, entries);
+    const test::RecordingLauncher launcher;
+    const UpdaterTexts texts(languageFile);
+    SelfUpdate update(options);
+    UpdateWindow window(update, texts);
+    window.show();
+    EXPECT_FALSE(window.runUpdate());
+    EXPECT_EQ(window.stepText(),
+              "Version 2.0.2 of Quarlo does not start on this computer, so it was not installed: "
+              "version 2.0.1 is kept, and it starts again.\n\nUnverändert.");
+    EXPECT_TRUE(launcher.started.isEmpty()) << "not before the player has read why";
+    button(window)->click();
+    EXPECT_EQ(launcher.started, QStringList{options.programFolder + "/quarlo"});
+    EXPECT_EQ(test::readFile(options.programFolder + "/version.txt"), "ver=2.0.1\r\n");
 }
 
 // The version file is not signed: whatever it says is shown as the letters it is.
