@@ -30,7 +30,13 @@
 #include <utility>
 
 namespace quarlo {
+
 namespace {
+
+QString textLanguageFile(const QString& programFolder, const QString& language)
+{
+    return languageFilePath(programFolder, textLanguage(programFolder, language));
+}
 
 const QColor kGreen(0, 128, 0);
 
@@ -223,7 +229,7 @@ bool MainWindow::main_Load()
     m_guard.opened();
     return trapOr(proc::main_Load, true, [this] {
         const std::optional<SettingsSetAside> setAside = loadSettingsStep();
-        LanguageFile = languageFilePath(m_context.programFolder, settings().Language);
+        LanguageFile = textLanguageFile(m_context.programFolder, settings().Language);
         applyQtTranslations();  // the boxes' buttons already in the language
         if (setAside)
             tellSettingsSetAside(*setAside);
@@ -241,7 +247,7 @@ bool MainWindow::checkLoad()
     return trapOr(proc::main_Load, false, [this] {
         // No box: nobody is there to answer it.
         loadSettingsStep();
-        LanguageFile = languageFilePath(m_context.programFolder, settings().Language);
+        LanguageFile = textLanguageFile(m_context.programFolder, settings().Language);
         applyQtTranslations();
         ShowLevel();
         langues();

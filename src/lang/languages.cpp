@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -96,6 +97,16 @@ QString desktopLanguage(const QString& programFolder, const QLocale& locale)
         }
     }
     return {};
+}
+
+QString textLanguage(const QString& programFolder, const QString& language,
+                     const QLocale& locale)
+{
+    const QString file = languageFilePath(programFolder, language);
+    if (!language.isEmpty() && !file.isEmpty() && QFileInfo(file).isFile())
+        return language;
+    const QString desktop = desktopLanguage(programFolder, locale);
+    return desktop.isEmpty() ? kDefaultLanguage : desktop;
 }
 
 }  // namespace quarlo

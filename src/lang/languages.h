@@ -23,4 +23,10 @@ QStringList languageNames(const QString& programFolder);
 // folder is missing or no file says its locale.
 QString desktopLanguage(const QString& programFolder, const QLocale& locale = QLocale());
 
+// The language whose file gives the texts for a player whose settings name `language`:
+// that one when its file is there, else the desktop's, else the default language. A
+// settings file without a language, or with one no longer shipped, still plays.
+QString textLanguage(const QString& programFolder, const QString& language,
+                     const QLocale& locale = QLocale());
+
 }  // namespace quarlo

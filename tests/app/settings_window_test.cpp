@@ -197,6 +197,36 @@ TEST_F(SettingsWindowTest, ASettingsFileThatGivesNothingIsSetAsideAndThePlayerTo
     }
 }
 
+// A file that names no language the game has (no Langue line, an empty one, a
+// language no longer shipped) keeps its name, but this start plays with the texts of
+// the default language, and a run that changed nothing leaves the file as it was.
+TEST_F(SettingsWindowTest, AFileNamingNoShippedLanguageStillPlaysAndStaysAsItWas)
+{
+    struct Case {
+        const char* name;
+        QByteArray content;
+        const char* language;
+    } cases[] = {
+        {"no Langue line", "# mine\r\n[Vexa - Quarlo v2.0 - Config]\r\nNiveau=101\r\nUpdateAtStart=False\r\n", ""},
+        {"an empty Langue", "[Vexa - Quarlo v2.0 - Config]\r\nLangue=\r\nNiveau=101\r\nUpdateAtStart=False\r\n", ""},
+        {"a language no longer shipped", "[Vexa - Quarlo v2.0 - Config]\r\nLangue=Klingon\r\nNiveau=101\r\nUpdateAtStart=False\r\n", "Klingon"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LanguageFile.clear();
+        test::writeFile(config.settingsFile(), c.content);
+        ASSERT_TRUE(newWindow().main_Load());
+        EXPECT_TRUE(modal.boxes.isEmpty());
+        EXPECT_EQ(window->settings().Language, QString::fromLatin1(c.language));
+        EXPECT_EQ(LanguageFile, folder.file(QStringLiteral("Langues/Francais.lng")));
+        EXPECT_EQ(child<QMenu>("Fichiers")->title(), QStringLiteral("&File"));
+        EXPECT_EQ(child<QPushButton>("Command1")->text(), QStringLiteral("&Try"));
+        EXPECT_TRUE(item("b")->isChecked());
+        window->close();
+        EXPECT_EQ(saved(), c.content);
+    }
+}
+
 TEST_F(SettingsWindowTest, ReadOnlySettingsStayAsTheyAreAndTheSaveIsReported)
 {
     const QByteArray players = settingsFile("False", "101");
