@@ -8,6 +8,7 @@
 #include "info/artwork.h"
 #include "info/desktopurlopener.h"
 #include "report/reporterror.h"
+#include "platform/leakcheck.h"
 #include "platform/quitsignals.h"
 #ifdef QUARLO_SELF_UPDATE
 #include "updater/folders.h"
@@ -89,7 +90,9 @@ int main(int argc, char* argv[])
     // The last resort for what nothing else can take at start (no file descriptor or
     // memory left): a message and an exit, not an abort.
     try {
-        return run(argc, argv);
+        const int status = run(argc, argv);
+        quarlo::platform::checkLeaksNow();
+        return status;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quarlo: cannot start: %s\n", e.what());
     } catch (...) {
