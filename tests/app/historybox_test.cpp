@@ -427,8 +427,8 @@ TEST_F(HistoryBoxTest, EachContextMenuItemDoesWhatItSays)
         ASSERT_TRUE(chosen->isEnabled());
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
         EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 5000));
-        EXPECT_EQ(QApplication::clipboard()->text(), c.clipboard);
-        EXPECT_EQ(box.selectedText(), c.selected);
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.clipboard.toStdString());
+        EXPECT_EQ(box.selectedText().toStdString(), c.selected.toStdString());
     }
 }
 
@@ -560,10 +560,12 @@ TEST_F(HistoryBoxTest, RowsWrapAgainAfterTheWidthOrTheZoomChanges)
         ASSERT_EQ(fresh.viewport()->width(), box.viewport()->width());
         int differ = 0;
         for (int at = 0; at < box.shownLength(); at += 5) {
-            if (box.characterRect(at) != fresh.characterRect(at) && differ++ == 0) {
-                ADD_FAILURE() << "character " << at << " at " << box.characterRect(at).x() << ","
-                              << box.characterRect(at).y() << " instead of " << fresh.characterRect(at).x()
-                              << "," << fresh.characterRect(at).y();
+            const QRect shown = box.characterRect(at);
+            const QRect expected = fresh.characterRect(at);
+            if (shown != expected && differ++ == 0) {
+                ADD_FAILURE() << "character " << at << " at " << shown.x() << "," << shown.y() << " "
+                              << shown.width() << "x" << shown.height() << " instead of " << expected.x()
+                              << "," << expected.y() << " " << expected.width() << "x" << expected.height();
             }
         }
         EXPECT_EQ(differ, 0);

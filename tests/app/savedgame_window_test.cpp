@@ -283,7 +283,7 @@ TEST_F(SavedGameWindowTest, TheQuestionBeforeReplacingSpeaksTheLanguage)
     modal.answer(box::kAnswerNo);
     save(file("partie"));
     ASSERT_EQ(modal.boxes.size(), 1);
-    EXPECT_EQ(modal.boxes[0].prompt, question.arg(QStringLiteral("partie.vqr")));
+    EXPECT_EQ(modal.boxes[0].prompt.toStdString(), question.arg(QStringLiteral("partie.vqr")).toStdString());
 }
 
 // The Windows program reads 8-bit text: a game of its making stays 8-bit text.

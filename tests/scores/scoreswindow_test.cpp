@@ -193,9 +193,9 @@ TEST_F(ScoresWindowTest, ScreenReadersHearEachTablesName)
         };
         for (const auto& c : cases) {
             EXPECT_FALSE(c.name.isEmpty());
-            EXPECT_EQ(nameOf(c.table), c.name) << c.table;
+            EXPECT_EQ(nameOf(c.table).toStdString(), c.name.toStdString()) << c.table;
         }
-        EXPECT_EQ(label->text(), nameOf("Last"));
+        EXPECT_EQ(label->text().toStdString(), nameOf("Last").toStdString());
     }
 }
 
