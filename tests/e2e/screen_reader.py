@@ -9,7 +9,8 @@ see: it runs in a PID namespace of its own (`unshare --pid --mount-proc`), where
 sees only itself, so that a developer's own screen reader and a second test run's Orca
 go on. As root that namespace is had directly; otherwise inside a user namespace that
 keeps the user's id. Where neither can be had, the test is skipped rather than let Orca
-end what it did not start.
+end what it did not start. (The namespace hides the others from our Orca, not ours from
+them: an Orca started with --replace outside one still ends ours.)
 
 Orca writes that log through a buffered file, so a line would show only once 8 KiB have
 followed it. Given a terminal instead, Python writes each line at once: the log goes to
