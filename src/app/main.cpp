@@ -9,6 +9,7 @@
 #include "info/desktopurlopener.h"
 #include "info/toolwindow.h"
 #include "report/reporterror.h"
+#include "platform/leakcheck.h"
 #include "platform/quitsignals.h"
 #ifdef QUARLO_SELF_UPDATE
 #include "updater/folders.h"
@@ -125,7 +126,9 @@ int main(int argc, char* argv[])
     // The last resort for what nothing else can take at start (no file descriptor or
     // memory left): a message and an exit, not an abort.
     try {
-        return run(argc, argv);
+        const int status = run(argc, argv);
+        quarlo::platform::checkLeaksNow();
+        return status;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quarlo: cannot start: %s\n", e.what());
     } catch (...) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Vexa
 // Update.exe: replaces the game in its own folder by the newest signed release.
+#include "platform/leakcheck.h"
 #include "platform/programfolder.h"
 #include "update/httpdownload.h"
 #include "updater/selfupdate.h"
@@ -40,13 +41,10 @@ void testCheckpoint(const char* point)
 }  // namespace
 #endif
 
-int main(int argc, char* argv[])
-{
-    // For scripts/release: the key this program trusts, so that a release is never
-    // signed with another. Empty when it was built without one.
-    if (argc == 2 && std::strcmp(argv[1], "--public-key") == 0)
-        return std::printf("%s\n", quarlo::updater::kTrustedKey) > 0 && std::fflush(stdout) == 0 ? 0 : 1;
+namespace {
 
+int run(int argc, char* argv[])
+{
     QApplication app(argc, argv);
     // Linked in, not loaded: the module lies in the folder this program replaces.
     quarlo::useDownloadFunction(&quarlo::http::download);
@@ -81,4 +79,18 @@ int main(int argc, char* argv[])
     });
     const int status = QApplication::exec();
     return started ? status : 1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    // For scripts/release: the key this program trusts, so that a release is never
+    // signed with another. Empty when it was built without one.
+    if (argc == 2 && std::strcmp(argv[1], "--public-key") == 0)
+        return std::printf("%s\n", quarlo::updater::kTrustedKey) > 0 && std::fflush(stdout) == 0 ? 0 : 1;
+
+    const int status = run(argc, argv);
+    quarlo::platform::checkLeaksNow();
+    return status;
 }

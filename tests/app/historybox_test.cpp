@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace quarlo {
@@ -328,6 +329,35 @@ TEST_F(HistoryBoxTest, ADragHeldBelowTheBoxKeepsScrollingAndSelecting)
     EXPECT_EQ(box.selectionStart(), 0);
 }
 
+// Held one pixel past an edge, the view scrolls that way by itself; one pixel short of
+// it, the drag only selects (ADragHeldBelowTheBoxKeepsScrollingAndSelecting goes far out).
+TEST_F(HistoryBoxTest, ADragOnePixelPastAnEdgeScrolls)
+{
+    setLines(100);
+    struct Case {
+        const char* what;
+        int top;      // the first row shown before the drag
+        int pastBy;   // the pointer's distance past the edge: 1 is just outside
+        int direction;
+    } cases[] = {
+        {"one pixel below the bottom", 0, 1, 1},
+        {"one pixel above the top", 50, 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bar()->setValue(c.top);
+        const int height = box.viewport()->height();
+        const QPoint inside(20, height / 2);
+        QTest::mousePress(box.viewport(), Qt::LeftButton, {}, inside);
+        const QPoint past(20, c.direction > 0 ? height - 1 + c.pastBy : -c.pastBy);
+        QSignalSpy scrolled(bar(), &QScrollBar::valueChanged);
+        QTest::mouseMove(box.viewport(), past);
+        EXPECT_TRUE(scrolled.count() > 0 || scrolled.wait(5000));
+        EXPECT_EQ(bar()->value() > c.top ? 1 : -1, c.direction);
+        QTest::mouseRelease(box.viewport(), Qt::LeftButton, {}, past);
+    }
+}
+
 TEST_F(HistoryBoxTest, TheContextMenuSpeaksTheLanguageAndOpensAtTheCaretFromTheKeyboard)
 {
     QTranslator french;
@@ -360,6 +390,46 @@ TEST_F(HistoryBoxTest, TheContextMenuSpeaksTheLanguageAndOpensAtTheCaretFromTheK
     EXPECT_LE((menu->geometry().topLeft() - caretOnScreen).manhattanLength(), caret.height());
     menu->close();
     QCoreApplication::removeTranslator(&french);
+}
+
+// Each item chosen from the menu with the mouse does its own deed, on a part of a line.
+TEST_F(HistoryBoxTest, EachContextMenuItemDoesWhatItSays)
+{
+    QApplication::setActiveWindow(&box);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    box.setText(QStringLiteral("first line\r\nsecond line"));
+    const QString part = QStringLiteral("second");
+    struct Case {
+        const char* item;
+        QString clipboard;  // after the choice
+        QString selected;
+    } cases[] = {
+        {"&Copy", part, part},
+        {"Select All", QStringLiteral("untouched"), QStringLiteral("first line\nsecond line")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        QApplication::clipboard()->setText(QStringLiteral("untouched"));
+        box.setCursorPosition(11);
+        box.setCursorPosition(11 + int(part.size()), true);
+        ASSERT_EQ(box.selectedText(), part);
+        const QPoint at = box.viewport()->mapToGlobal(box.characterRect(12).center());
+        QContextMenuEvent event(QContextMenuEvent::Mouse, box.viewport()->mapFromGlobal(at), at);
+        QApplication::sendEvent(box.viewport(), &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QCoreApplication::translate("QWidgetTextControl", c.item))
+                chosen = action;
+        }
+        ASSERT_NE(chosen, nullptr);
+        ASSERT_TRUE(chosen->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 5000));
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.clipboard.toStdString());
+        EXPECT_EQ(box.selectedText().toStdString(), c.selected.toStdString());
+    }
 }
 
 TEST_F(HistoryBoxTest, TheCaretBlinksWhileTheBoxHasTheFocus)
@@ -417,6 +487,89 @@ TEST_F(HistoryBoxTest, ScreenReadersGetTheFont)
     for (const char* expected : {"font-family:\"DejaVu Sans\";", "font-size:13pt;", "font-style:italic;",
                                  "font-weight:normal;"}) {
         EXPECT_TRUE(attributes.contains(QLatin1String(expected))) << expected << " in " << attributes.toStdString();
+    }
+}
+
+// A family name holding the separators of the attribute text goes through escaped
+// with a backslash, so that a screen reader reads the whole name back.
+TEST_F(HistoryBoxTest, ScreenReadersGetAFontFamilyWithSeparatorsWhole)
+{
+    struct Case {
+        QString family;
+        QString attribute;
+    } cases[] = {
+        {QStringLiteral("Plain Sans"), QStringLiteral("font-family:\"Plain Sans\";")},
+        {QStringLiteral("A;B:C,D=E"), QStringLiteral("font-family:\"A\\;B\\:C\\,D\\=E\";")},
+        {QStringLiteral("Say \"hi\""), QStringLiteral("font-family:\"Say \\\"hi\\\"\";")},
+        // The escape itself first: its own backslashes are not escaped twice.
+        {QStringLiteral("Back\\;slash"), QStringLiteral("font-family:\"Back\\\\\\;slash\";")},
+    };
+    box.setText(QStringLiteral("one"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family.toStdString());
+        QFont font = box.font();
+        font.setFamilies({c.family});
+        box.setFont(font);
+        QAccessibleTextInterface* readable = QAccessible::queryAccessibleInterface(&box)->textInterface();
+        ASSERT_NE(readable, nullptr);
+        int start = -1;
+        int end = -1;
+        const QString attributes = readable->attributes(1, &start, &end);
+        EXPECT_TRUE(attributes.contains(c.attribute)) << attributes.toStdString();
+    }
+}
+
+// A width or a font that changes lays the rows out anew: they read as in a box that
+// had that width and font from the start.
+TEST_F(HistoryBoxTest, RowsWrapAgainAfterTheWidthOrTheZoomChanges)
+{
+    const QString text = QStringLiteral("short\r\n")
+                         + QStringLiteral("a rather long line of words that wraps in the box ").repeated(6)
+                         + QStringLiteral("\r\nend");
+    box.resize(297, 400);
+    box.setText(text);
+    const auto wheel = [this](int delta) {
+        QWheelEvent event(QPointF(10, 10), box.viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box.viewport(), &event);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"narrower", [this] { box.resize(180, 400); }},
+        {"wider", [this] { box.resize(420, 400); }},
+        {"zoomed in", [&wheel] { wheel(240); }},
+        {"zoomed out", [&wheel] { wheel(-360); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        box.setCursorPosition(0);
+        bar()->setValue(0);
+        // Read once before the change, so that the old rows are laid out.
+        for (int at = 0; at < box.shownLength(); at += 5)
+            box.characterRect(at);
+        c.change();
+        HistoryBox fresh;
+        fresh.setFont(box.font());
+        fresh.resize(box.size());
+        fresh.show();
+        fresh.setText(text);
+        fresh.setCursorPosition(0);
+        fresh.verticalScrollBar()->setValue(0);
+        ASSERT_EQ(fresh.viewport()->width(), box.viewport()->width());
+        int differ = 0;
+        for (int at = 0; at < box.shownLength(); at += 5) {
+            const QRect shown = box.characterRect(at);
+            const QRect expected = fresh.characterRect(at);
+            if (shown != expected && differ++ == 0) {
+                ADD_FAILURE() << "character " << at << " at " << shown.x() << "," << shown.y() << " "
+                              << shown.width() << "x" << shown.height() << " instead of " << expected.x()
+                              << "," << expected.y() << " " << expected.width() << "x" << expected.height();
+            }
+        }
+        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(bar()->maximum(), fresh.verticalScrollBar()->maximum());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/historybox.h"
 #include "app/mainwindow.h"
 #include "app/qtmodal.h"
+#include "lang/qttranslations.h"
 #include "persist/savedgame.h"
 #include "support/fixedrandom.h"
 #include "support/fixtures.h"
@@ -13,10 +14,13 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -256,6 +260,31 @@ TEST_F(SavedGameWindowTest, ANameWithoutExtensionAsksBeforeReplacingTheGameOfTha
     modal.boxes.clear();
     save(file("new"));
     EXPECT_TRUE(modal.boxes.isEmpty()) << "nothing to replace, nothing asked";
+}
+
+// The question is Qt's own, asked in the words of its file dialog: a French player is
+// asked in French, as that dialog would.
+TEST_F(SavedGameWindowTest, TheQuestionBeforeReplacingSpeaksTheLanguage)
+{
+    folder.useLanguage(QStringLiteral("Francais"),
+                       kTexts + "[Vexa - Quarlo - Desktop]\r\nLocale=fr\r\n");
+    const auto english = qScopeGuard([this] {
+        window.reset();
+        folder.useLanguage(QStringLiteral("Francais"), kTexts);
+        applyQtTranslations();
+    });
+    QTranslator french;
+    ASSERT_TRUE(french.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    const QString question =
+        french.translate("QFileDialog", "%1 already exists.\nDo you want to replace it?");
+    ASSERT_FALSE(question.isEmpty()) << "Qt's French texts";
+    start();
+    guess(QStringLiteral("1"));
+    test::writeFile(file("partie.vqr"), "m\r11\r1\ranother game\r\n");
+    modal.answer(box::kAnswerNo);
+    save(file("partie"));
+    ASSERT_EQ(modal.boxes.size(), 1);
+    EXPECT_EQ(modal.boxes[0].prompt.toStdString(), question.arg(QStringLiteral("partie.vqr")).toStdString());
 }
 
 // The Windows program reads 8-bit text: a game of its making stays 8-bit text.

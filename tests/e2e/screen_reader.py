@@ -4,18 +4,29 @@
 debug log, where every utterance is a `SPEECH OUTPUT: '...'` line, spoken or not (no
 speech server is needed).
 
+Orca starts with --replace, and then ends every other `orca` of the same user it can
+see: it runs in a PID namespace of its own (`unshare --pid --mount-proc`), where it
+sees only itself, so that a developer's own screen reader and a second test run's Orca
+go on. As root that namespace is had directly; otherwise inside a user namespace that
+keeps the user's id. Where neither can be had, the test is skipped rather than let Orca
+end what it did not start. (The namespace hides the others from our Orca, not ours from
+them: an Orca started with --replace outside one still ends ours.)
+
 Orca writes that log through a buffered file, so a line would show only once 8 KiB have
 followed it. Given a terminal instead, Python writes each line at once: the log goes to
 a pseudo-terminal, and a thread copies it to a file as it comes.
 """
 
+import functools
 import os
 import pty
 import re
 import shutil
+import subprocess
 import tempfile
 import threading
 import tty
+import unittest
 
 from desktop import spawn, stop, wait_until, watch
 
@@ -27,10 +38,31 @@ _SPOKEN = re.compile(r"^[\d:.]+ - SPEECH OUTPUT: '(.*?)'(?: voice=\w+)?(?:[ \t]*
 READY = "Screen reader on."
 
 
+@functools.lru_cache(maxsize=None)
+def _own_pid_namespace():
+    """The command prefix that runs a program alone in a PID namespace, with a /proc of
+    its own; its process dies with the prefix's (--kill-child)."""
+    unshare = shutil.which("unshare")
+    if unshare is None:
+        return None
+    alone = [unshare, "--pid", "--fork", "--mount-proc", "--kill-child"]
+    if os.getuid() != 0:
+        alone[1:1] = ["--user", "--map-user={}".format(os.getuid()),
+                      "--map-group={}".format(os.getgid())]
+    probe = subprocess.run(alone + ["true"], stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return tuple(alone) if probe.returncode == 0 else None
+
+
 class ScreenReader:
     """One Orca in a home of its own (default settings), logging to a file."""
 
     def __init__(self, desktop):
+        alone = _own_pid_namespace()
+        if alone is None:
+            raise unittest.SkipTest(
+                "Orca --replace would end this user's other screen readers: needs a PID "
+                "namespace of its own (root, or unprivileged user namespaces) and unshare")
         self.root = tempfile.mkdtemp(prefix="quarlo-e2e-orca-")
         watch("+", "folder", self.root)
         self.log = os.path.join(self.root, "orca.log")
@@ -44,7 +76,7 @@ class ScreenReader:
         master, terminal = pty.openpty()
         tty.setraw(terminal)  # lines as written, without a CR added
         try:
-            self.proc = spawn(["orca", "--replace", "--debug-file=/dev/stdout"], env=env,
+            self.proc = spawn([*alone, "orca", "--replace", "--debug-file=/dev/stdout"], env=env,
                               stdout=terminal)
         finally:
             os.close(terminal)

@@ -283,6 +283,35 @@ TEST_F(ScoresWindowTest, ANewerVersionsRecordIsSaidToBeKeptByIt)
     EXPECT_EQ(test::readFile(file), "Quarlo scores 3\r\n");
 }
 
+// A screen reader names each table: the levels by the window's title, the last games
+// by the label above them, for the level chosen.
+TEST_F(ScoresWindowTest, ScreenReadersHearEachTablesName)
+{
+    open(1);
+    const auto nameOf = [this](const char* table) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(this->table(table));
+        return accessible ? accessible->text(QAccessible::Name) : QStringLiteral("(none)");
+    };
+    auto* label = window->findChild<QLabel*>(QStringLiteral("Label1"));
+    ASSERT_NE(label, nullptr);
+    for (int level : {1, 3}) {
+        SCOPED_TRACE(level);
+        table("Levels")->setCurrentCell(level, 0);
+        const struct {
+            const char* table;
+            QString name;
+        } cases[] = {
+            {"Levels", window->windowTitle()},
+            {"Last", QStringLiteral("Last ten games at level %1").arg(levelName(level))},
+        };
+        for (const auto& c : cases) {
+            EXPECT_FALSE(c.name.isEmpty());
+            EXPECT_EQ(nameOf(c.table).toStdString(), c.name.toStdString()) << c.table;
+        }
+        EXPECT_EQ(label->text().toStdString(), nameOf("Last").toStdString());
+    }
+}
+
 // At twice the scale a 1920 x 1080 screen has 960 x 540 points; a title bar and a
 // panel take some 40 of them.
 TEST_F(ScoresWindowTest, FitsInEveryShippedLanguageWithoutScrolling)

@@ -13,6 +13,8 @@ using TestApplication = QCoreApplication;
 #include "report/reporterror.h"
 #endif
 
+#include "platform/leakcheck.h"
+
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -26,16 +28,21 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    TestApplication app(argc, argv);
-    QLocale::setDefault(QLocale::c());
+    int status = 1;
+    {
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        TestApplication app(argc, argv);
+        QLocale::setDefault(QLocale::c());
 #ifdef QUARLO_TEST_REPORT
-    quarlo::installReporter([](short procedure) {
-        quarlo::setReportFolders(quarlo::programFolder(), quarlo::programFolder());
-        quarlo::ReportError(procedure);
-    });
+        quarlo::installReporter([](short procedure) {
+            quarlo::setReportFolders(quarlo::programFolder(), quarlo::programFolder());
+            quarlo::ReportError(procedure);
+        });
 #endif
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+        ::testing::InitGoogleTest(&argc, argv);
+        status = RUN_ALL_TESTS();
+    }
+    quarlo::platform::checkLeaksNow();
+    return status;
 }

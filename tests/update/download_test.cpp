@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -460,6 +461,42 @@ TEST_F(DownloadTest, ADownloadStartedMeanwhileRunsToItsEnd)
     EXPECT_LT(outerBytesAtInner, outer.size());  // the inner one ran in the middle
     EXPECT_EQ(stored(), outer);
     EXPECT_EQ(test::readFile(innerTarget), "inner body");
+}
+
+// What this process holds open besides sockets (the test's server keeps its own for a
+// while): descriptor and what it is.
+QMap<int, QString> openDescriptors()
+{
+    QMap<int, QString> open;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString what = QFile::symLinkTarget(fds.filePath(fd));
+        if (!what.isEmpty() && !what.startsWith(QLatin1String("socket:")))
+            open.insert(fd.toInt(), what);
+    }
+    return open;
+}
+
+// Game after game checks for updates: a download, good or failed, leaves nothing open.
+TEST_F(DownloadTest, ARunOfDownloadsLeavesNoDescriptorOpen)
+{
+    server.on("/ok", HttpReply::ok(test::patternedBytes(3000)));
+    server.on("/missing", HttpReply::withStatus(404, "no"));
+    server.on("/dropped", HttpReply::ok(test::patternedBytes(3000)).droppedAfter(100));
+    ASSERT_TRUE(fetch("/ok"));  // what the first request sets up for good
+    const QMap<int, QString> before = openDescriptors();
+    for (int round = 0; round < 5; ++round) {
+        EXPECT_TRUE(fetch("/ok"));
+        EXPECT_FALSE(fetch("/missing"));
+        EXPECT_FALSE(fetch("/dropped"));
+    }
+    const QMap<int, QString> after = openDescriptors();
+    QStringList opened;
+    for (const auto& [fd, what] : after.asKeyValueRange()) {
+        if (!before.contains(fd))
+            opened << QStringLiteral("%1 %2").arg(fd).arg(what);
+    }
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(DownloadTest, AFileThatCannotBeDeletedEscapesAsAFailure)
