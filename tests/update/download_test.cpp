@@ -4,6 +4,7 @@
 #include "support/fixtures.h"
 #include "support/httpserver.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
