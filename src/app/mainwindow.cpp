@@ -132,10 +132,7 @@ void MainWindow::buildControls()
                              static_cast<QWidget*>(m_command1)})
         useDesktopColours(control);
 
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && now->window() == this && !m_unsaidUntilFocus.isEmpty())
-            m_spoken->say(std::exchange(m_unsaidUntilFocus, QString()));
-    });
+    connect(qApp, &QApplication::focusChanged, this, &MainWindow::sayWhatWaitedForFocus);
 
     setTabOrder(m_text2, m_command1);
     setTabOrder(m_command1, m_text1);
@@ -264,6 +261,27 @@ void MainWindow::commandLineStep()
         return;
     }
     OpenGame(QString(m_context.commandLine).remove(u'"'));
+}
+
+// After a file dialog the focus may come back before the window is active again, or
+// the window become active with the focus already in place: either may come last.
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange)
+        sayWhatWaitedForFocus();
+}
+
+void MainWindow::sayWhatWaitedForFocus()
+{
+    const QWidget* now = QApplication::focusWidget();
+    if (m_unsaidUntilFocus.isEmpty() || !isActiveWindow() || !now || now->window() != this)
+        return;
+    // Queued: readers hear the window's activation before the line, not the reverse.
+    QMetaObject::invokeMethod(this, [this] {
+        if (!m_unsaidUntilFocus.isEmpty())
+            m_spoken->say(std::exchange(m_unsaidUntilFocus, QString()));
+    }, Qt::QueuedConnection);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -85,8 +85,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void sayWhatWaitedForFocus();
     void buildControls();
     void buildMenus();
     QAction* addItem(QMenu* menu, const char* name, void (MainWindow::*handler)());

@@ -88,11 +88,8 @@ void MainWindow::OpenGame(const QString& path)
 {
     trap(proc::OpenGame, [this, &path] {
         // The whole file is read and checked first: a damaged one changes nothing.
-        const QString gained = showChange(m_session.open(readSavedGame(path)));
-        if (isActiveWindow() && QApplication::focusWidget() && QApplication::focusWidget()->window() == this)
-            m_spoken->say(gained);
-        else
-            m_unsaidUntilFocus = gained;
+        m_unsaidUntilFocus = showChange(m_session.open(readSavedGame(path)));
+        sayWhatWaitedForFocus();
     });
 }
 

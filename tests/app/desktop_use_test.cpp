@@ -16,6 +16,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -241,6 +242,7 @@ TEST_F(DesktopUseTest, LinesTheMenusAndAnOpenedGameAddAreSaidOnce)
         const QString before = history()->shownText();
         Told told;
         one.act();
+        QCoreApplication::processEvents();  // an opened game's line is said from the event loop
         const QString after = history()->shownText();
         ASSERT_NE(after, before) << "the history gained nothing";
         const QString gained = one.lastLine ? QString::fromUtf8(one.lastLine)

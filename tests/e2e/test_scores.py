@@ -130,7 +130,7 @@ class Scores(E2ETestCase):
         app = self.start(sandbox=sandbox)
         self.win(app, 50, fr.intro(), lambda tries: fr.text("NonCompteNiveau", SCORES))
         # Said once: the next game's first guess clears it.
-        app.guess("1")
+        self.assertIsNone(app.guess("0"))  # 0 can never win
         wait_until(lambda: self.note(app) == "", "the status line to clear")
         app.close()
         app.wait_exit()
