@@ -82,7 +82,11 @@ MainWindow::MainWindow(AppContext context, std::unique_ptr<RandomSource> random,
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The children's focus goes as they are destroyed, after this window's part is gone.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void MainWindow::buildControls()
 {
