@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Vexa
 // The history box's keys, mouse, wheel, context menu and caret blinking.
-#include "app/historybox.h"
+#include "historybox/historybox.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
