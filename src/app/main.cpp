@@ -7,7 +7,7 @@
 #include "info/addresses.h"
 #include "info/artwork.h"
 #include "info/desktopurlopener.h"
-#include "info/toolwindow.h"
+#include "widgets/toolwindow.h"
 #include "report/reporterror.h"
 #include "platform/leakcheck.h"
 #include "platform/quitsignals.h"

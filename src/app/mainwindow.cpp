@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "app/mainwindow.h"
 
-#include "app/historybox.h"
 #include "app/screenreaders.h"
-#include "info/colours.h"
+#include "historybox/historybox.h"
+#include "widgets/colours.h"
 #include "lang/langtext.h"
 #include "lang/languages.h"
 #include "lang/qttranslations.h"

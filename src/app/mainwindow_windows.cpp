@@ -6,7 +6,7 @@
 #include "info/addresses.h"
 #include "info/apropos2.h"
 #include "info/regles1.h"
-#include "info/toolwindow.h"
+#include "widgets/toolwindow.h"
 #include "platform/urlopener.h"
 #include "scores/record.h"
 #include "scores/scorebook.h"

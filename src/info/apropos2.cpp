@@ -4,8 +4,8 @@
 
 #include "info/addresses.h"
 #include "info/artwork.h"
-#include "info/colours.h"
-#include "info/toolwindow.h"
+#include "widgets/colours.h"
+#include "widgets/toolwindow.h"
 #include "lang/langtext.h"
 #include "platform/twips.h"
 #include "platform/urlopener.h"

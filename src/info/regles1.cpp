@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "info/regles1.h"
 
-#include "info/colours.h"
-#include "info/toolwindow.h"
+#include "widgets/colours.h"
+#include "widgets/toolwindow.h"
 #include "lang/langtext.h"
 #include "platform/twips.h"
 #include "failure/procedures.h"

@@ -4,7 +4,7 @@
 
 #include "lang/langtext.h"
 #include "lang/languages.h"
-#include "info/toolwindow.h"
+#include "widgets/toolwindow.h"
 #include "platform/twips.h"
 #include "failure/procedures.h"
 #include "failure/trap.h"

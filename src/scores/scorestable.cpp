@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "scores/scorestable.h"
 
-#include "info/colours.h"
+#include "widgets/colours.h"
 #include "scores/scoretexts.h"
 
 #include <QAccessible>

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #include "scores/scoreswindow.h"
 
-#include "info/colours.h"
-#include "info/toolwindow.h"
+#include "widgets/colours.h"
+#include "widgets/toolwindow.h"
 #include "platform/modal.h"
 #include "failure/procedures.h"
 #include "scores/scorebook.h"

@@ -4,10 +4,10 @@
 // press the try button, texts shown as written, what a screen reader hears, Qt's
 // own texts in the game's language, and the language of a first run.
 #include "app/commandline.h"
-#include "app/historybox.h"
 #include "app/mainwindow.h"
 #include "app/qtmodal.h"
-#include "info/colours.h"
+#include "historybox/historybox.h"
+#include "widgets/colours.h"
 #include "lang/langtext.h"
 #include "support/configfolder.h"
 #include "support/fixedrandom.h"

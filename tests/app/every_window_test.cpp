@@ -5,7 +5,7 @@
 // whole, no text of it is cut, and an access key pressed in it acts in it alone,
 // without a clash.
 #include "app/mainwindow.h"
-#include "info/toolwindow.h"
+#include "widgets/toolwindow.h"
 #include "support/configfolder.h"
 #include "support/fixedrandom.h"
 #include "support/fixtures.h"

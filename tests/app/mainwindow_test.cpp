@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Vexa
-#include "app/historybox.h"
 #include "app/mainwindow.h"
+#include "historybox/historybox.h"
 #include "lang/langtext.h"
 #include "support/fixedrandom.h"
 #include "support/fixtures.h"

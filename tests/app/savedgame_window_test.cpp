@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 // Saving and opening games through the main window's File menu and command line.
 #include "app/commandline.h"
-#include "app/historybox.h"
+#include "historybox/historybox.h"
 #include "app/mainwindow.h"
 #include "app/qtmodal.h"
 #include "lang/qttranslations.h"

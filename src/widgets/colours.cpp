@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Vexa
-#include "info/colours.h"
+#include "widgets/colours.h"
 
 #include <QApplication>
 #include <QWidget>

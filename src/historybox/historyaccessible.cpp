@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Vexa
-#include "app/historyaccessible.h"
+#include "historybox/historyaccessible.h"
 
-#include "app/historybox.h"
+#include "historybox/historybox.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Vexa
 // The history box's keys, mouse, wheel, context menu and caret blinking.
-#include "app/historybox.h"
+#include "historybox/historybox.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -28,10 +28,10 @@ std::optional<int> HistoryBox::movedByChar(QKeyEvent* event) const
         return std::nullopt;
     const bool word = is(QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord)
                       || is(QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord);
-    const int piece = pieceOf(m_cursor);
-    const int start = m_pieceStarts[size_t(piece)];
-    const int end = pieceEnd(piece);
-    const QStringView text = pieceText(piece);
+    const int piece = model().pieceOf(m_cursor);
+    const int start = model().pieceStart(piece);
+    const int end = model().pieceEnd(piece);
+    const QStringView text = model().pieceText(piece);
     // Left and Right go the way the line reads on screen: backwards in a
     // right-to-left line.
     const bool forward = right != text.isRightToLeft();
@@ -50,34 +50,34 @@ int HistoryBox::moved(QKeyEvent* event) const
     const auto is = [event](QKeySequence::StandardKey move, QKeySequence::StandardKey select) {
         return event->matches(move) || event->matches(select);
     };
-    const int piece = pieceOf(m_cursor);
-    const int start = m_pieceStarts[size_t(piece)];
-    const int end = pieceEnd(piece);
+    const int piece = model().pieceOf(m_cursor);
+    const int start = model().pieceStart(piece);
+    const int end = model().pieceEnd(piece);
     if (is(QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine)) {
-        const QTextLine row = layoutOf(piece).lineForTextPosition(m_cursor - start);
+        const QTextLine row = model().layoutOf(piece).lineForTextPosition(m_cursor - start);
         return row.isValid() ? start + row.textStart() : start;
     }
     if (is(QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine)) {
-        const QTextLayout& layout = layoutOf(piece);
+        const QTextLayout& layout = model().layoutOf(piece);
         const QTextLine row = layout.lineForTextPosition(m_cursor - start);
         if (!row.isValid() || row.lineNumber() + 1 == layout.lineCount())
-            return endsLine(piece) ? end : end - 1;
+            return model().endsLine(piece) ? end : end - 1;
         // The end of a wrapped row is before the space where it wrapped.
         return start + row.textStart() + row.textLength() - 1;
     }
     if (is(QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument))
         return 0;
     if (is(QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument))
-        return m_length;
+        return shownLength();
     const bool down = is(QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine);
     if (!down && !is(QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine))
         return -1;
     // Up and down go row by row through wrapped lines, keeping the caret's x; past
     // the first or the last row, the caret goes to the very start or end.
-    const int row = rowOf(m_cursor) + (down ? 1 : -1);
-    if (row < 0 || row >= totalRows())
-        return down ? m_length : 0;
-    return positionAtRow(row, caretX());
+    const int row = model().rowOf(m_cursor) + (down ? 1 : -1);
+    if (row < 0 || row >= model().totalRows())
+        return down ? shownLength() : 0;
+    return model().positionAtRow(row, caretX());
 }
 
 bool HistoryBox::pageKey(QKeyEvent* event)
@@ -97,13 +97,13 @@ bool HistoryBox::pageKey(QKeyEvent* event)
     // The view moves a page and the caret with it, keeping its place on screen; when
     // the view cannot move, the caret goes to the last (or first) row.
     ensureVisible(m_cursor);
-    const int row = rowOf(m_cursor);
+    const int row = model().rowOf(m_cursor);
     const qreal x = caretX();
     const int before = bar->value();
     bar->triggerAction(down ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
     const int scrolled = bar->value() - before;
-    const int target = scrolled != 0 ? row + scrolled : (down ? totalRows() - 1 : 0);
-    setCursorPosition(positionAtRow(target, x), (modifiers & Qt::ShiftModifier) != 0);
+    const int target = scrolled != 0 ? row + scrolled : (down ? model().totalRows() - 1 : 0);
+    setCursorPosition(model().positionAtRow(target, x), (modifiers & Qt::ShiftModifier) != 0);
     return true;
 }
 
@@ -141,9 +141,9 @@ void HistoryBox::mousePressEvent(QMouseEvent* event)
     if (m_sinceDoubleClick.isValid() && m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval()
         && (point - m_tripleClickPoint).manhattanLength() < QApplication::startDragDistance()) {
         m_sinceDoubleClick.invalidate();
-        const int line = lineOf(at);
-        m_anchor = m_starts[size_t(line)];
-        setCursorPosition(line + 1 < lineCount() ? m_starts[size_t(line) + 1] : m_length, true);
+        const int line = model().lineOf(at);
+        m_anchor = model().lineStart(line);
+        setCursorPosition(line + 1 < model().lineCount() ? model().lineStart(line + 1) : shownLength(), true);
         toPrimarySelection();
         return;
     }
@@ -199,9 +199,9 @@ void HistoryBox::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     const QPoint point = event->position().toPoint();
     const int at = positionAt(point);
-    const int piece = pieceOf(at);
-    const int start = m_pieceStarts[size_t(piece)];
-    const QStringView text = pieceText(piece);
+    const int piece = model().pieceOf(at);
+    const int start = model().pieceStart(piece);
+    const QStringView text = model().pieceText(piece);
     QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
     words.setPosition(at - start);
     const qsizetype from = words.isAtBoundary() && (words.boundaryReasons() & QTextBoundaryFinder::StartOfItem)
@@ -245,7 +245,7 @@ QMenu* HistoryBox::createContextMenu()
     QAction* all = menu->addAction(QCoreApplication::translate("QWidgetTextControl", "Select All"), this,
                                    &HistoryBox::selectAll);
     all->setShortcut(QKeySequence::SelectAll);
-    all->setEnabled(m_length > 0);
+    all->setEnabled(shownLength() > 0);
     return menu;
 }
 

@@ -2,26 +2,22 @@
 // SPDX-FileCopyrightText: 2026 Vexa
 #pragma once
 
+#include "historybox/historylayout.h"
+
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QString>
 
-#include <array>
-#include <memory>
 #include <optional>
-#include <vector>
 
-class QFontMetricsF;
 class QMenu;
-class QTextLayout;
 
 namespace quarlo {
 
 // The history box: read-only, selectable with the mouse and the keyboard, copied
-// with Ctrl+C, scrolled by rows (a wrapped line is several rows). It keeps the text
-// as given (shared with the caller's copy) and an index of where each line starts;
+// with Ctrl+C, scrolled by rows (a wrapped line is several rows). Its HistoryLayout
+// keeps the text as given (shared with the caller's copy) and where each row starts;
 // a line is laid out only when it is shown or when a cheap estimate cannot tell
 // that it fits one row, and then once per width and font, so a history of tens of
 // thousands of lines, or one line of a megabyte, costs little more to show than a
@@ -38,13 +34,13 @@ public:
     // The text is shared with the one given, not copied, until it is appended to.
     void setText(const QString& text);
     void append(const QString& piece);
-    const QString& text() const { return m_text; }
+    const QString& text() const { return m_layout.text(); }
 
     // The text as shown, "\n" for each line break, made when asked for; positions
     // below count in it.
-    QString shownText() const { return shownText(0, m_length); }
+    QString shownText() const { return shownText(0, shownLength()); }
     QString shownText(int from, int to) const;
-    int shownLength() const { return m_length; }
+    int shownLength() const { return m_layout.length(); }
     int cursorPosition() const { return m_cursor; }
     void setCursorPosition(int position, bool keepAnchor = false);
     bool hasSelection() const { return m_anchor != m_cursor; }
@@ -86,38 +82,16 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    int lineCount() const { return int(m_starts.size()); }
-    int lineOf(int position) const;
-    int lineEnd(int line) const;
-    // Pieces: a line, or a part of a long one, laid out as a whole.
-    int pieceCount() const { return int(m_pieceStarts.size()); }
-    int pieceOf(int position) const;
-    int pieceEnd(int piece) const;
-    bool endsLine(int piece) const;
-    QStringView pieceText(int piece) const;
-    void indexPieces(int fromLine, int fromPiece);
-    // The piece laid out over the viewport's width, its rows one pitch apart from 0;
-    // kept for the width and font it was made for.
-    const QTextLayout& layoutOf(int piece) const;
+    // The layout model at the viewport's width and the box's font.
+    HistoryLayout& model() const;
     int textWidth() const;
-    int pitch() const;
-    // Rows: every piece has at least one, estimated until it is laid out (settled);
-    // the first row of each piece, and the total.
-    int estimatedRows(QStringView text, const QFontMetricsF& metrics, bool& exact) const;
-    void countRows(int fromPiece);
-    void settle(int piece) const;
-    int totalRows() const { return m_rowStarts.back(); }
-    int pieceOfRow(int row) const;
-    int rowOf(int position) const;
-    int positionAtRow(int row, qreal x) const;
+    int pitch() const { return model().pitch(); }
     qreal caretX() const;
     int fullRows() const;
     // After a change of width or font: everything laid out again, the top line kept.
     void relayOut();
     void fitWidth();
     void updateScrollRange();
-    // Indexes the lines of the text from its raw position `from` on.
-    void indexLines(qsizetype from);
     // One step of the caret for a key; -1 when the key is not a move.
     int moved(QKeyEvent* event) const;
     std::optional<int> movedByChar(QKeyEvent* event) const;
@@ -128,17 +102,7 @@ private:
     void dragTo(QPoint point);
     void autoScroll();
 
-    // The text as given; where each line starts, as shown and in the text; the
-    // length as shown; where each piece starts, as shown; the first row of each
-    // piece and whether it is known or estimated.
-    QString m_text;
-    std::vector<int> m_starts{0};
-    std::vector<int> m_rawStarts{0};
-    std::vector<int> m_pieceStarts{0};
-    mutable std::vector<int> m_rowStarts{0, 1};
-    mutable std::vector<bool> m_exact{false};
-    int m_rowsWidth = -1;  // the width the rows were counted for; -1 before showing
-    int m_length = 0;
+    mutable HistoryLayout m_layout;
     int m_cursor = 0;
     int m_anchor = 0;
     bool m_selecting = false;
@@ -148,18 +112,6 @@ private:
     QElapsedTimer m_sinceDoubleClick;
     QBasicTimer m_blink;
     QBasicTimer m_autoScroll;
-
-    // Laid-out lines, the least recently used dropped first; advances of single
-    // characters for the estimate, both for the current font.
-    struct Laid {
-        int piece;
-        std::unique_ptr<QTextLayout> layout;
-        quint64 used;
-    };
-    mutable std::vector<Laid> m_laid;
-    mutable quint64 m_uses = 0;
-    mutable std::array<float, 128> m_asciiAdvance{};
-    mutable QHash<char16_t, float> m_advance;
 };
 
 }  // namespace quarlo

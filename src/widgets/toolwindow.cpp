@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 Vexa
-#include "info/toolwindow.h"
+#include "widgets/toolwindow.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
