@@ -15,6 +15,7 @@ import subprocess
 import sys
 import tempfile
 import time
+from xml.sax.saxutils import escape as xml_escape
 
 import gi
 
@@ -194,7 +195,7 @@ class Desktop:
         self.a11y = None
         self.runtime_dir = None
 
-    def start(self, window_manager=False):
+    def start(self, window_manager=False, unfocused_at_map=()):
         become_subreaper()
         base = {k: v for k, v in os.environ.items()
                 if k not in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_CURRENT_DESKTOP",
@@ -216,13 +217,22 @@ class Desktop:
         os.environ.update(base)
         self._start_accessibility()
         if window_manager:
-            self._start_window_manager()
+            self._start_window_manager(unfocused_at_map)
         return self
 
-    def _start_window_manager(self):
+    def _start_window_manager(self, unfocused_at_map):
         """Openbox, for what only a window manager does: focus on activation, frames,
-        stacking. Ready once it announces itself on the root window."""
-        self._keep(spawn(["openbox", "--sm-disable"], env=self.env))
+        stacking. Ready once it announces itself on the root window. It gives a new
+        window the focus, except normal windows titled as in `unfocused_at_map`."""
+        config = os.path.join(self.runtime_dir, "openbox.xml")
+        with open("/etc/xdg/openbox/rc.xml") as f:
+            rules = "".join('<application title="{}" type="normal"><focus>no</focus>'
+                            "</application>".format(xml_escape(title, {'"': "&quot;"}))
+                            for title in unfocused_at_map)
+            text = f.read().replace("</applications>", rules + "</applications>", 1)
+        with open(config, "w") as f:
+            f.write(text)
+        self._keep(spawn(["openbox", "--sm-disable", "--config-file", config], env=self.env))
 
         def announced():
             out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,

@@ -21,10 +21,10 @@ from quarlo_driver import ProgramCrashed, Sandbox
 _desktop = None
 
 
-def shared_desktop(window_manager=False):
+def shared_desktop(window_manager=False, unfocused_at_map=()):
     global _desktop
     if _desktop is None:
-        _desktop = Desktop(artifacts()).start(window_manager)
+        _desktop = Desktop(artifacts()).start(window_manager, unfocused_at_map)
         atexit.register(_desktop.stop)
     return _desktop
 
@@ -92,10 +92,13 @@ class E2ETestCase(unittest.TestCase):
     # A scenario module whose tests need a window manager sets this (one desktop per
     # test process, so per module).
     window_manager = False
+    # Titles of the normal windows that the window manager leaves without the focus when
+    # they first show (the test gives it).
+    unfocused_at_map = ()
 
     @classmethod
     def setUpClass(cls):
-        cls.desktop = shared_desktop(cls.window_manager)
+        cls.desktop = shared_desktop(cls.window_manager, cls.unfocused_at_map)
 
     def setUp(self):
         self._sandboxes = []

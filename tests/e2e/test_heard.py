@@ -23,6 +23,10 @@ def focused(acc):
 
 class Heard(E2ETestCase):
     window_manager = True
+    # Qt joins the accessibility bus only once the program's event loop runs: a main
+    # window that the window manager activates as it maps may be active before, and no
+    # reader ever hears of it. The test activates it once the program is on the bus.
+    unfocused_at_map = ("Quarlo",)
 
     @classmethod
     def setUpClass(cls):
@@ -58,6 +62,16 @@ class Heard(E2ETestCase):
         app.keys("shift+Tab")
         wait_until(lambda: focused(app.entry()), "the focus back in the entry")
         return said
+
+    def choose_file(self, app, title, path):
+        """Chooses `path` in the file dialog titled `title` once Orca has presented it, as
+        a player who listens does. Acted on sooner, the dialog's burst of events leaves
+        a loaded Orca so far behind that it drops what comes next: past 50 waiting
+        events, it prunes the showing of notifications."""
+        dialog = app.window(title)
+        self.reader.wait_for(lambda u: u.startswith(title + " dialog"))
+        dialog.choose_file(path)  # typing a path is left to the file dialog's own tests
+        return dialog
 
     def verdict(self, guess, too_big):
         return "{} {}".format(guess, self.en.text("TpGd" if too_big else "TpPt"))
@@ -131,10 +145,10 @@ class Heard(E2ETestCase):
         saved = app.history_text()
 
         app.pick(*en.file_path("Save"))
-        dialog = app.window(en.text("TitreSave"))
-        dialog.choose_file(path)  # typing a path is left to the file dialog's own tests
+        dialog = self.choose_file(app, en.text("TitreSave"), path)
         wait_until(lambda: not dialog.showing() and os.path.exists(path), "the saved game")
         wait_until(lambda: focused(app.entry()), "the focus back in the entry")
+        reader.wait_for("Quarlo frame.")
 
         # A level chosen mid-game and File > New game each add their new-game line.
         new_game = en.text("NewGame2")
@@ -154,8 +168,7 @@ class Heard(E2ETestCase):
         # An opened game is heard at its last line, where play goes on.
         reader.skip_to_end()
         app.pick(*en.file_path("Ouvrir"))
-        dialog = app.window(en.text("TitreOpen"))
-        dialog.choose_file(path)
+        self.choose_file(app, en.text("TitreOpen"), path)
         wait_until(lambda: app.history_text() == saved, "the saved history")
         last = self.verdict(0, False)
         said = reader.wait_for(last)

@@ -2,6 +2,10 @@
 # SPDX-FileCopyrightText: 2026 Vexa
 """The little of Xlib that a window manager would do for us: find a program's windows
 and ask one to close, which runs the program's close handler (a plain destroy would not).
+
+A window may go while the tree is walked (a box that closes): the call about it then
+fails with BadWindow, which Xlib's default handler answers by ending the whole process.
+Here that error only makes the call fail; any other still ends the process.
 """
 
 import ctypes
@@ -25,6 +29,35 @@ _x.XGetWindowProperty.argtypes = [c_void_p, c_ulong, c_ulong, c_long, c_long, c_
 _x.XSendEvent.argtypes = [c_void_p, c_ulong, c_int, c_long, c_void_p]
 _x.XFlush.argtypes = [c_void_p]
 _x.XGetWindowAttributes.argtypes = [c_void_p, c_ulong, c_void_p]
+
+_BAD_WINDOW = 3
+
+
+class _ErrorEvent(Structure):
+    _fields_ = [("type", c_int), ("display", c_void_p), ("resourceid", c_ulong),
+                ("serial", c_ulong), ("error_code", ctypes.c_ubyte),
+                ("request_code", ctypes.c_ubyte), ("minor_code", ctypes.c_ubyte)]
+
+
+_ERROR_HANDLER = ctypes.CFUNCTYPE(c_int, c_void_p, POINTER(_ErrorEvent))
+_x.XSetErrorHandler.restype = c_void_p
+_x.XSetErrorHandler.argtypes = [c_void_p]
+
+
+def _install_error_handler():
+    previous = _x.XSetErrorHandler(None)  # the handler in force: Xlib's default
+
+    def handler(display, event):
+        if event.contents.error_code == _BAD_WINDOW:
+            return 0
+        return _ERROR_HANDLER(previous)(display, event)
+
+    kept = _ERROR_HANDLER(handler)  # must outlive every call
+    _x.XSetErrorHandler(ctypes.cast(kept, c_void_p))
+    return kept
+
+
+_error_handler = _install_error_handler()
 
 _CLIENT_MESSAGE = 33
 _IS_VIEWABLE = 2
