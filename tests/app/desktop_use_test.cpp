@@ -30,7 +30,7 @@
 namespace quarlo {
 namespace {
 
-const QByteArray kTexts =
+const QByteArray kDesktopUseTexts =
     "[Vexa - Quarlo - Main]\r\n"
     "Essayer=<b>&Guess</b>:\r\nTester=<h1>Intro</h1>\r\nLancer=&Try\r\n"
     "Msg1=<i>Type</i> a number\r\nMsgErreur=Error\r\nTpGd=<b>big</b>\r\nTpPt=small\r\n"
@@ -42,7 +42,7 @@ class DesktopUseTest : public ::testing::Test {
 protected:
     DesktopUseTest()
     {
-        folder.useLanguage(kDefaultLanguage, kTexts);
+        folder.useLanguage(kDefaultLanguage, kDesktopUseTexts);
         window = std::make_unique<MainWindow>(
             AppContext::forThisProgram(),
             std::make_unique<test::FixedRandom>(std::deque<double>{0.5}));
@@ -263,7 +263,7 @@ TEST_F(DesktopUseTest, TheEntrysNameIsItsPromptWithoutTheAccessKeyMarker)
     };
     for (const auto& [prompt, name] : cases) {
         SCOPED_TRACE(prompt);
-        folder.useLanguage(kDefaultLanguage, QByteArray(kTexts).replace("<b>&Guess</b>:", prompt));
+        folder.useLanguage(kDefaultLanguage, QByteArray(kDesktopUseTexts).replace("<b>&Guess</b>:", prompt));
         window->langues();
         EXPECT_EQ(entry()->accessibleName().toStdString(), name);
     }
@@ -290,7 +290,7 @@ TEST_F(DesktopUseTest, QtsOwnTextsFollowTheLanguageFile)
         {"Bare", {QStringLiteral("&Yes"), QStringLiteral("&No")}},
         {"Francais", {QStringLiteral("&Oui"), QStringLiteral("&Non")}},
     };
-    test::writeFile(folder.file(QStringLiteral("Langues/Bare.lng")), kTexts);
+    test::writeFile(folder.file(QStringLiteral("Langues/Bare.lng")), kDesktopUseTexts);
     for (const auto& [language, expected] : cases) {
         SCOPED_TRACE(language);
         window->settings().Language = QString::fromLatin1(language);

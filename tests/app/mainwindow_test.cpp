@@ -19,7 +19,7 @@
 namespace quarlo {
 namespace {
 
-const QByteArray kTexts =
+const QByteArray kMainWindowTexts =
     "[Vexa - Quarlo - Main]\r\n"
     "Fichier=&File\r\nOptions=&Options\r\nAide=&Help\r\nOuvrir=&Open\r\nSave=&Save\r\n"
     "Quitter=&Quit\r\nLangues=&Language\r\nNiveau=&Level\r\nDon=&Donate\r\n"
@@ -35,7 +35,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest()
     {
-        folder.useLanguage(kDefaultLanguage, kTexts);
+        folder.useLanguage(kDefaultLanguage, kMainWindowTexts);
         auto fixed = std::make_unique<test::FixedRandom>(std::deque<double>{0.5});
         random = fixed.get();
         window = std::make_unique<MainWindow>(AppContext::forThisProgram(), std::move(fixed));

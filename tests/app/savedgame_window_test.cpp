@@ -36,7 +36,7 @@
 namespace quarlo {
 namespace {
 
-const QByteArray kTexts =
+const QByteArray kSavedGameTexts =
     "[Vexa - Quarlo - Main]\r\n"
     "Tester=Intro\r\nTpGd=big\r\nTpPt=small\r\nMsg3=Found!\r\nBravo=Bravo\r\n"
     "Gagne=Won in\r\nCoups=tries\r\nNewGame2=New game started\r\n"
@@ -93,7 +93,7 @@ private:
 
 class SavedGameWindowTest : public ::testing::Test {
 protected:
-    SavedGameWindowTest() { folder.useLanguage(QStringLiteral("Francais"), kTexts); }
+    SavedGameWindowTest() { folder.useLanguage(QStringLiteral("Francais"), kSavedGameTexts); }
 
     MainWindow& start(const QString& commandLine = {}, bool readable = true)
     {
@@ -267,10 +267,10 @@ TEST_F(SavedGameWindowTest, ANameWithoutExtensionAsksBeforeReplacingTheGameOfTha
 TEST_F(SavedGameWindowTest, TheQuestionBeforeReplacingSpeaksTheLanguage)
 {
     folder.useLanguage(QStringLiteral("Francais"),
-                       kTexts + "[Vexa - Quarlo - Desktop]\r\nLocale=fr\r\n");
+                       kSavedGameTexts + "[Vexa - Quarlo - Desktop]\r\nLocale=fr\r\n");
     const auto english = qScopeGuard([this] {
         window.reset();
-        folder.useLanguage(QStringLiteral("Francais"), kTexts);
+        folder.useLanguage(QStringLiteral("Francais"), kSavedGameTexts);
         applyQtTranslations();
     });
     QTranslator french;

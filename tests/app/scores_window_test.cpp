@@ -29,14 +29,14 @@ namespace quarlo {
 namespace {
 
 // A file without the scores' section: its menu item and window speak English.
-const QByteArray kTexts = "[Vexa - Quarlo - Main]\r\nFichier=&File\r\nLancer=&Try\r\n"
+const QByteArray kScoresTexts = "[Vexa - Quarlo - Main]\r\nFichier=&File\r\nLancer=&Try\r\n"
                           "Gagne=Won in\r\nCoups=tries\r\nNewGame2=New game\r\n";
 
 class ScoresFromTheMainWindow : public ::testing::Test {
 protected:
     ScoresFromTheMainWindow()
     {
-        folder.useLanguage(kDefaultLanguage, kTexts);
+        folder.useLanguage(kDefaultLanguage, kScoresTexts);
         // Every secret is 5 at 1 to 10 (11 x 0.5).
         window = std::make_unique<MainWindow>(AppContext::forThisProgram(),
                                               std::make_unique<test::FixedRandom>());

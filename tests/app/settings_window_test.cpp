@@ -27,7 +27,7 @@
 namespace quarlo {
 namespace {
 
-const QByteArray kTexts =
+const QByteArray kSettingsTexts =
     "[Vexa - Quarlo - Main]\r\nFichier=&File\r\nLancer=&Try\r\nTester=Intro\r\nEssayer=&Guess:\r\n";
 
 QByteArray settingsFile(const char* update, const char* niveau)
@@ -46,7 +46,7 @@ protected:
     {
         // Start-up builds the language file's path itself: leave it unset.
         for (const char* language : {"Francais", "English"})
-            test::writeFile(languageFilePath(folder.path(), QString::fromLatin1(language)), kTexts);
+            test::writeFile(languageFilePath(folder.path(), QString::fromLatin1(language)), kSettingsTexts);
     }
 
     MainWindow& newWindow()

@@ -23,7 +23,7 @@ namespace {
 
 using test::HttpReply;
 
-const QByteArray kTexts =
+const QByteArray kUpdateTexts =
     "[Vexa - Quarlo - Main]\r\nLancer=&Try\r\n"
     "UpdateMess1=A new version is out.\r\nUpdateMess2=Update now?\r\nUpdateTitre=Update\r\n"
     "OptUpd=Look for updates at start?\r\nOptionsTitre=Options\r\n";
@@ -34,7 +34,7 @@ class UpdateWindowTest : public ::testing::Test {
 protected:
     UpdateWindowTest()
     {
-        folder.useLanguage(kDefaultLanguage, kTexts);
+        folder.useLanguage(kDefaultLanguage, kUpdateTexts);
         test::writeFile(folder.file(QStringLiteral("Update.cfg")),
                         "url=" + server.url(QStringLiteral("/latest.txt")).toLatin1()
                             + "\r\nfile=version.txt\r\n");

@@ -69,7 +69,7 @@ protected:
     QList<qsizetype> chunks;
 };
 
-struct Case {
+struct ReplyCase {
     const char* name;
     HttpReply reply;
     bool stale;  // a file of that name lies at the target before the call
@@ -80,7 +80,7 @@ struct Case {
 TEST_F(DownloadTest, OutcomeFollowsTheReply)
 {
     const QByteArray body = test::patternedBytes(5000);
-    const Case cases[] = {
+    const ReplyCase cases[] = {
         {"200 in odd pieces", HttpReply::ok(body).inPieces({1, 777, 2049, 3, 1500}), false, true, body},
         {"200 at once", HttpReply::ok(body), false, true, body},
         {"404 deletes an older file", HttpReply::withStatus(404, "no such page"), true, false, {}},
@@ -104,7 +104,7 @@ TEST_F(DownloadTest, OutcomeFollowsTheReply)
         {"server never answers", HttpReply::never(), true, false, {}},
         {"longer older file is cut to the body", HttpReply::ok("new body"), true, true, "new body"},
     };
-    for (const Case& c : cases) {
+    for (const ReplyCase& c : cases) {
         SCOPED_TRACE(c.name);
         chunks.clear();
         QFile::remove(target);
