@@ -52,7 +52,7 @@ endwhile()
 
 set(_faults)
 foreach(folder IN LISTS _names)
-  if(NOT folder STREQUAL "app" AND "app" IN_LIST _uses_${folder})
+  if("app" IN_LIST _uses_${folder})
     list(GET _seen_${folder}_app 0 _where)
     string(APPEND _faults "  ${folder} includes from app (${_where}), the top\n")
   endif()

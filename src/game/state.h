@@ -27,9 +27,9 @@ struct Settings {
         std::optional<double> Level;
         std::optional<bool> UpdateAtStart;
     } unread = {};
-    // What the load gave each field from the file (or instead of it, for an unread
-    // one); nothing for a value that failed and has to be mended, and for all three
-    // when no file was read. A run that leaves all three so writes nothing.
+    // What a load that went through gave the three fields (from the file, or instead
+    // of it for an unread one); nothing when no file was read or a value failed and
+    // has to be mended. A run that leaves all three so writes nothing.
     struct Loaded {
         std::optional<QString> Language;
         std::optional<double> Level;

@@ -168,7 +168,6 @@ std::optional<SettingsSetAside> LoadSettings(Settings& settings, const QString& 
     settings = Settings{};
     settings.Level = kDefaultLevel;
     settings.unread = {settings.Language, settings.Level, settings.UpdateAtStart};
-    settings.loaded = {settings.Language, settings.Level, settings.UpdateAtStart};
     // One far larger than any settings file counts as holding nothing of ours.
     const QString text = QFileInfo(path).size() > kMaxSettingsBytes
         ? QString()
@@ -186,21 +185,17 @@ std::optional<SettingsSetAside> LoadSettings(Settings& settings, const QString& 
     if (language) {
         settings.Language = *language;
         settings.unread.Language.reset();
-        settings.loaded.Language = *language;
     }
     // A value that does not convert ends the load; the one that failed counts as
     // read, and is mended at the next save (it is written as it stands in memory, so
     // that the next start loads).
     if (update)
         settings.unread.UpdateAtStart.reset();
-    settings.loaded.UpdateAtStart.reset();
     settings.UpdateAtStart = strictBoolean(update.value_or(QString()));
-    settings.loaded.UpdateAtStart = settings.UpdateAtStart;
     if (level)
         settings.unread.Level.reset();
-    settings.loaded.Level.reset();
     settings.Level = strictNumber(level.value_or(QString()));
-    settings.loaded.Level = settings.Level;
+    settings.loaded = {settings.Language, settings.Level, settings.UpdateAtStart};
     return std::nullopt;
 }
 

@@ -25,9 +25,9 @@
 namespace quarlo {
 namespace {
 
-QString dateText(const PlayedGame& game)
+QString dateText(const QLocale& locale, const PlayedGame& game)
 {
-    return scoreLocale().toString(game.when.toLocalTime(), QLocale::ShortFormat);
+    return locale.toString(game.when.toLocalTime(), QLocale::ShortFormat);
 }
 
 }  // namespace
@@ -141,17 +141,20 @@ void ScoresWindow::Scores_Load()
         m_close->setText(scoreText("Fermer"));
         // Laid out first, so that a record that cannot be read leaves a whole window.
         showRecord(std::nullopt);
-        const LoadedScores loaded = m_book.load();
-        showRecord(loaded.record, loaded.trouble == ScoresTrouble::Newer);
+        showLoaded(m_book.load());
     });
 }
 
 void ScoresWindow::refresh()
 {
     m_guard.trap(proc::Scores_Load, [this] {
-        const LoadedScores loaded = m_book.load();
-        showRecord(loaded.record, loaded.trouble == ScoresTrouble::Newer);
+        showLoaded(m_book.load());
     });
+}
+
+void ScoresWindow::showLoaded(const LoadedScores& loaded)
+{
+    showRecord(loaded.record, loaded.trouble == ScoresTrouble::Newer);
 }
 
 void ScoresWindow::showRecord(const std::optional<ScoreRecord>& record, bool newer)
@@ -196,7 +199,7 @@ void ScoresWindow::showLevelGames()
     for (int r = 0; r < m_last->rowCount(); ++r) {
         const bool played = r < record.last.size();
         const bool bold = played && justWon(record.last[r]);
-        setCell(m_last, r, 0, played ? dateText(record.last[r]) : QString(), bold);
+        setCell(m_last, r, 0, played ? dateText(locale, record.last[r]) : QString(), bold);
         setCell(m_last, r, 1, played ? locale.toString(record.last[r].tries) : QString(), bold);
         if (bold)
             m_last->setCurrentCell(r, 0);
@@ -206,7 +209,7 @@ void ScoresWindow::showLevelGames()
         const bool bold = played && justWon(record.best[r]);
         setCell(m_best, r, 0, played ? locale.toString(r + 1) : QString(), bold);
         setCell(m_best, r, 1, played ? locale.toString(record.best[r].tries) : QString(), bold);
-        setCell(m_best, r, 2, played ? dateText(record.best[r]) : QString(), bold);
+        setCell(m_best, r, 2, played ? dateText(locale, record.best[r]) : QString(), bold);
         if (bold)
             m_best->setCurrentCell(r, 0);
     }
@@ -253,8 +256,7 @@ void ScoresWindow::Reset_Click()
                                scoreText("Titre"))
             != box::kAnswerYes)
             return;
-        const LoadedScores loaded = m_book.reset();
-        showRecord(loaded.record, loaded.trouble == ScoresTrouble::Newer);
+        showLoaded(m_book.reset());
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/handlerguard.h"
 #include "scores/record.h"
+#include "scores/scoresfile.h"
 
 #include <QWidget>
 
@@ -58,6 +59,7 @@ protected:
 private:
     // Nothing: the record could not be read, and only what needs no record shows.
     void showRecord(const std::optional<ScoreRecord>& record, bool newer = false);
+    void showLoaded(const LoadedScores& loaded);
     void showLevelGames();
     void fitTables();
 

@@ -229,7 +229,11 @@ class Desktop:
             rules = "".join('<application title="{}" type="normal"><focus>no</focus>'
                             "</application>".format(xml_escape(title, {'"': "&quot;"}))
                             for title in unfocused_at_map)
-            text = f.read().replace("</applications>", rules + "</applications>", 1)
+            text = f.read()
+        # Without its rules the window takes the focus at map and the test turns flaky.
+        if "</applications>" not in text:
+            raise RuntimeError("/etc/xdg/openbox/rc.xml has no <applications> section")
+        text = text.replace("</applications>", rules + "</applications>", 1)
         with open(config, "w") as f:
             f.write(text)
         self._keep(spawn(["openbox", "--sm-disable", "--config-file", config], env=self.env))

@@ -10,6 +10,7 @@ CHOOSER = "Vexa - Quarlo - Langue"
 RULES = "Vexa - Quarlo - Regles"
 ABOUT = "Vexa - Quarlo - About"
 DESKTOP = "Vexa - Quarlo - Desktop"
+SCORES = "Vexa - Quarlo - Scores"
 
 # Qt's own button captions (as a screen reader names them) in the locales the tests
 # meet; a file that names no locale gets Qt's English.

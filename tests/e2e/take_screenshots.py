@@ -19,12 +19,11 @@ sys.path.insert(0, HERE)
 
 from a11y import find  # noqa: E402
 from desktop import Desktop, wait_until  # noqa: E402
-from langfile import ABOUT, CHOOSER, RULES, LanguageTexts  # noqa: E402
+from langfile import ABOUT, CHOOSER, RULES, SCORES, LanguageTexts  # noqa: E402
 from quarlo_driver import Sandbox  # noqa: E402
 
 THEMES = {"light": "Adwaita", "dark": "Adwaita-Dark"}
 LANGUAGES = {"fr": "Francais", "en": "English"}
-SCORES = "Vexa - Quarlo - Scores"
 OTHER_LANGUAGES = {"de": "Deutsch", "es": "Espanol", "it": "Italiano", "pt": "Portugues"}
 
 

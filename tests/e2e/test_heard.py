@@ -11,9 +11,7 @@ import unittest
 from a11y import find, states
 from desktop import wait_until
 from e2e_case import E2ETestCase
-from langfile import ABOUT, CHOOSER, RULES
-
-SCORES = "Vexa - Quarlo - Scores"
+from langfile import ABOUT, CHOOSER, RULES, SCORES
 from screen_reader import ScreenReader
 
 

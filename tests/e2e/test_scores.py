@@ -9,10 +9,10 @@ import os
 from a11y import Atspi, find_all, states
 from desktop import wait_until
 from e2e_case import E2ETestCase
+from langfile import SCORES
 
-SCORES = "Vexa - Quarlo - Scores"
 RANGES = ["1 \u2013 10", "1 \u2013 100", "1 \u2013 1000", "1 \u2013 10000", "1 \u2013 100000"]
-LEVEL_NAMES = {10: "1 \u2013 10", 100: "1 \u2013 100"}  # as French writes them too
+LEVEL_NAMES = {10: RANGES[0], 100: RANGES[1]}  # as French writes them too
 BEST = ["4", "7", "10", "14", "17"]
 
 

@@ -97,7 +97,7 @@ TEST(ScoreRules, TheBestTenByTriesAnEarlierGameFirstOnATie)
     for (int game : {12, 2, 9, 1, 3, 8, 7, 6, 5, 4})
         best << PlayedGame{day(game), tries[game - 1]};
     EXPECT_EQ(record.levels[1].best, best);
-    EXPECT_EQ(record.levels[1].best.size(), kBestGamesKept);
+    EXPECT_EQ(record.levels[1].best.size(), 10);
 }
 
 // A record is told when a win is the first of its level or beats its fewest tries;

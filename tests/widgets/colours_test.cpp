@@ -11,6 +11,9 @@
 namespace quarlo {
 namespace {
 
+// The contrast the accessibility guidelines ask of normal text (WCAG AA).
+constexpr double kAA = 4.5;
+
 // A control with the desktop's colours (the scores' tables, the history, the buttons)
 // keeps its texts readable whether its window is active or not: some themes draw an
 // inactive control's text a shade too faint.
@@ -31,7 +34,7 @@ TEST(DesktopColours, KeepTextsReadableInActiveAndInactiveControls)
             for (const auto& pair : pairs) {
                 EXPECT_GE(contrastRatio(colours.color(group, pair.text),
                                         colours.color(group, pair.background)),
-                          kReadableContrast)
+                          kAA)
                     << "group " << group << ", roles " << pair.text << " on " << pair.background;
             }
         }
@@ -48,7 +51,7 @@ TEST(ReadableOn, KeepsAReadableColourAndShadesAnotherTheRightWay)
     // Mid grey: only black text, not white, reads on it.
     for (const QColor& background : {light, dark, QColor(0, 128, 0), QColor(150, 150, 150)}) {
         const QColor shade = readableOn(blue, background);
-        EXPECT_GE(contrastRatio(shade, background), kReadableContrast) << background.name().toStdString();
+        EXPECT_GE(contrastRatio(shade, background), kAA) << background.name().toStdString();
         EXPECT_NEAR(shade.hslHueF(), blue.hslHueF(), 0.02) << "the same hue";
     }
     EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
